@@ -1,0 +1,5 @@
+#pragma once
+// Starts Kubrin: the menu form.
+namespace kubrin {
+void startProgram();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Starts Talvo: the first form shown.
+namespace talvo {
+void startProgram();
+}

@@ -1,0 +1,4 @@
+#include "game/game.h"
+namespace talvo {
+int gamePlaceholder() { return 0; }
+}

@@ -1,0 +1,5 @@
+#pragma once
+namespace talvo {
+// Placeholder for the play form.
+int gamePlaceholder();
+}

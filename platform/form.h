@@ -1,0 +1,111 @@
+#pragma once
+// Forms: top-level windows measured in twips, with the life cycle the games
+// expect (load, show, hide, enable, unload), window state with a resize
+// callback, activation once per showing, and a key preview.
+#include <QCursor>
+#include <QWidget>
+#include <functional>
+
+namespace platform {
+
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int toPixels(int twips) { return twips / kTwipsPerPixel; }
+inline constexpr int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// Size of the primary screen in twips.
+int screenWidthTwips();
+int screenHeightTwips();
+// Tests may fix the screen size (pixels); 0, 0 goes back to the real screen.
+void setScreenSizeForTesting(int widthPx, int heightPx);
+
+// Places a child control in twips (left, top, width, height).
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+enum class WindowState { Normal, Minimized };
+enum class Border { None, FixedSingle };
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(Border border = Border::None, QWidget* parent = nullptr);
+    ~Form() override;
+
+    // Geometry in twips. Negative places are allowed (screen smaller than form).
+    void setBoundsTwips(int left, int top, int width, int height);
+    void setHeightTwips(int height);
+    int leftTwips() const;
+    int topTwips() const;
+    int widthTwips() const;
+    int heightTwips() const;
+    // Places the form at ((screen width - width) / 2, (screen height - height) / 2).
+    void centre();
+
+    // Show and hide; show raises Activate once per showing (queued).
+    void showForm();
+    void hideForm();
+    void setEnabledForm(bool on) { setEnabled(on); }
+
+    // Window state; every change raises onResize, also without a window
+    // manager. While minimised without a window manager the window stays on
+    // the screen, and a click or key on it restores it.
+    void setWindowStateForm(WindowState s);
+    WindowState windowStateForm() const { return state_; }
+
+    // Keys reach the form before its controls; a handler that sets the key to 0
+    // swallows it.
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+
+    // Events, set by the screen that owns the form.
+    std::function<void()> onActivate;
+    std::function<void()> onResize;
+    std::function<void(int& keyAscii)> onKeyPress;            // characters (Enter 13, Esc 27)
+    std::function<void(int& keyCode, int shift)> onKeyDown;   // Qt::Key values
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool handleKey(QKeyEvent* ke);
+    void enterState(WindowState s);
+
+    WindowState state_ = WindowState::Normal;
+    bool keyPreview_ = false;
+    bool activatePending_ = false;
+    bool activatedThisShowing_ = false;
+};
+
+// A transparent click area over a painted background, with a custom cursor.
+// Raises MouseDown on press, Click on release; a second press within the
+// double-click time raises DblClick in place of the Click that would follow.
+class ClickArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickArea(QWidget* parent = nullptr);
+
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    std::function<void(int button, int shift, int xTwips, int yTwips)> onMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    uint32_t lastPress_ = 0;
+    bool hasLastPress_ = false;
+    bool suppressClick_ = false;
+};
+
+// The custom pointer cursor used by click areas (set once by each program).
+void setPointerCursor(const QCursor& c);
+QCursor pointerCursor();
+
+// Mouse button numbers as the games see them.
+int mouseButton(Qt::MouseButton b);  // 1 left, 2 right, 4 middle, 0 other
+
+}  // namespace platform

@@ -1,0 +1,5 @@
+#include "assetgen/assetgen.h"
+
+namespace assetgen {
+void makeTalvoSongs(Output&) {}
+}  // namespace assetgen

@@ -1,0 +1,6 @@
+#include "assetgen/assetgen.h"
+
+namespace assetgen {
+void makeTalvoEffects(Output&) {}
+void makeKubrinWaves(Output&) {}
+}  // namespace assetgen
