@@ -1,0 +1,8 @@
+#include "frontend/globals.h"
+
+namespace talvo {
+Globals& G() {
+    static Globals g;
+    return g;
+}
+}  // namespace talvo

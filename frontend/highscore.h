@@ -1,0 +1,34 @@
+#pragma once
+// The high-score table: ranking, the High Score screen, the scrambled files.
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace talvo {
+
+// Score value of a score text: leading blanks skipped, the decimal number that
+// follows; 0 when the text does not begin with a number.
+int64_t scoreValue(const QString& scoreText);
+
+// Ranking rule: places an entry among rows 1..7 of HiScore. Returns the row
+// taken (1..7), or 0 when the entry does not enter.
+int rankEntry(int64_t value, const QString& name, const QString& scoreText);
+
+// The ranking step after a game with GameScore not 0: enters the score, writes
+// Talvo.dat, sets BestScore and slides the High Score screen in (plays sounds
+// 1 and 2 of Main through the given function). Returns the row entered, or 0.
+int rankPendingScore();
+
+// High-score file "Talvo.dat" in the program folder.
+void SaveHiScore(const QString& ownerName);
+void LoadHiScore(const QString& extension);  // ".dat"
+
+// Options screen: High Score Out and In (message boxes included).
+void exportHiScore(const QString& progPath, QWidget* parent);
+void importHiScore(QWidget* parent);
+
+// The High Score screen opened from the menu (Look): sized, centred, shown.
+void showScoreScreen();
+
+}  // namespace talvo
