@@ -1,13 +1,178 @@
-// Placeholder until the high-score table is written.
 #include "frontend/highscore.h"
 
+#include "frontend/globals.h"
+#include "frontend/scorecontainer.h"
+#include "frontend/scoreform.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/helpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace talvo {
-int64_t scoreValue(const QString&) { return 0; }
-int rankEntry(int64_t, const QString&, const QString&) { return 0; }
-int rankPendingScore() { return 0; }
-void SaveHiScore(const QString&) {}
-void LoadHiScore(const QString&) {}
-void exportHiScore(const QString&, QWidget*) {}
-void importHiScore(QWidget*) {}
-void showScoreScreen() {}
+
+namespace {
+constexpr int kEntries = 7;       // rows 1..7 are shown
+constexpr int kRows = 10;         // rows 1..10 go into the high-score file
+constexpr int kExportRows = 8;    // seven entries and the check row
+constexpr int kOwnerRow = 8;
+constexpr int kNameWidth = 29;
+const QString kHiScoreFile = QStringLiteral("Talvo.dat");
+const QString kExportFile = QStringLiteral("Talvo.EXP");
+const QString kBoxTitle = QStringLiteral("ScoreFile");
+const QColor kNewEntryColour(192, 64, 0);  // &H000040C0&
+
+QString& nameOf(int row) { return G().HiScore[row][1]; }
+QString& scoreOf(int row) { return G().HiScore[row][2]; }
+
+// The smallest of rows 1..7 whose value is not greater than v; 0 for none.
+int targetRow(int64_t v) {
+    int row = 0;
+    for (int n = kEntries; n >= 1; --n)
+        if (v >= scoreValue(scoreOf(n))) row = n;
+    return row;
+}
+
+// Rows from `row` to 6 move down one place (row 7 drops out); `row` takes the entry.
+void enterAt(int row, const QString& name, const QString& scoreText) {
+    for (int n = kEntries; n > row; --n) {
+        nameOf(n) = nameOf(n - 1);
+        scoreOf(n) = scoreOf(n - 1);
+    }
+    nameOf(row) = name;
+    scoreOf(row) = scoreText;
+}
+
+QList<ScoreRow> tableRows(int first, int last) {
+    QList<ScoreRow> rows;
+    for (int n = first; n <= last; ++n) rows.append({nameOf(n), scoreOf(n)});
+    return rows;
+}
+
+bool writeContainer(const QString& path, const QList<ScoreRow>& rows) {
+    platform::Randomize(platform::SecondsSinceMidnight());
+    return platform::writeBinary(path, ScoreContainer::write(rows));
+}
+
+std::optional<QList<ScoreRow>> readContainer(const QString& path, int rowsWanted) {
+    const auto bytes = platform::readBinary(path);
+    if (!bytes) return std::nullopt;
+    return ScoreContainer::read(*bytes, rowsWanted);
+}
+
+// Sum of the 8-bit codes of a name, as the file stores it.
+QString checkSum(const QString& name) {
+    int64_t sum = 0;
+    for (char c : name.toLatin1()) sum += static_cast<unsigned char>(c);
+    return QString::number(sum);
+}
+}  // namespace
+
+int64_t scoreValue(const QString& scoreText) {
+    // Clamped so that an absurd imported number cannot overflow.
+    constexpr double kLimit = 9.0e18;
+    const double v = std::clamp(platform::Val(scoreText), -kLimit, kLimit);
+    return platform::RoundHalfEven(v);
+}
+
+int rankEntry(int64_t value, const QString& name, const QString& scoreText) {
+    const int row = targetRow(value);
+    if (row != 0) enterAt(row, name, scoreText);
+    return row;
+}
+
+QString ownerEntryName(const QString& owner) {
+    return owner + QString(std::max<qsizetype>(0, kNameWidth - owner.size()), QChar('.'));
+}
+
+int rankPendingScore() {
+    Globals& g = G();
+    g.Rank[8] = 0;
+    for (int n = kEntries; n >= 1; --n) {
+        g.Rank[n] = scoreValue(scoreOf(n));
+        if (g.GameScore >= g.Rank[n]) g.Rank[8] = n;
+    }
+    const int row = static_cast<int>(g.Rank[8]);
+    if (row == 0) return 0;
+
+    const QString name = g.Setting[4] != 0 ? QStringLiteral("Guest Player") : ownerEntryName(nameOf(kOwnerRow));
+    enterAt(row, name, " " + QString::number(g.GameScore));
+    SaveHiScore(QString());
+    g.BestScore = static_cast<int32_t>(
+        std::clamp<int64_t>(scoreValue(scoreOf(1)), std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max()));
+
+    ScoreForm::load()->slideIn();
+    return row;
+}
+
+void SaveHiScore(const QString& ownerName) {
+    if (!ownerName.isEmpty()) nameOf(kOwnerRow) = ownerName;
+    // A failed write keeps the old file whole; nothing is reported for it.
+    writeContainer(QDir(platform::programFolder()).filePath(kHiScoreFile), tableRows(1, kRows));
+}
+
+void LoadHiScore(const QString& extension) {
+    for (int n = 1; n <= kRows; ++n) {
+        nameOf(n).clear();
+        scoreOf(n).clear();
+    }
+    const auto rows = readContainer("Talvo" + extension, kRows);
+    if (!rows) return;  // missing or damaged: the table stays empty
+    for (int n = 1; n <= kRows; ++n) {
+        nameOf(n) = (*rows)[n - 1].name;
+        scoreOf(n) = (*rows)[n - 1].score;
+    }
+}
+
+void exportHiScore(const QString& progPath, QWidget* parent) {
+    QList<ScoreRow> rows = tableRows(1, kEntries);
+    rows.append({QString(), checkSum(rows[0].name)});
+    const QString path = progPath.isEmpty() ? kExportFile : QDir(progPath).filePath(kExportFile);
+    if (writeContainer(path, rows))
+        platform::MsgBox("File: " + kExportFile + "\rready!", platform::MB_OK + platform::MB_ICONINFORMATION,
+                         kBoxTitle, parent);
+    else
+        platform::MsgBox("File: " + kExportFile + "\rcould not be written!",
+                         platform::MB_OK + platform::MB_ICONSTOP, kBoxTitle, parent);
+}
+
+void importHiScore(QWidget* parent) {
+    const auto rows = readContainer(kExportFile, kExportRows);
+    if (!rows || checkSum((*rows)[0].name) != (*rows)[kExportRows - 1].score) {
+        platform::MsgBox("ScoreFile Error!\r", platform::MB_OK + platform::MB_ICONSTOP, kBoxTitle, parent);
+        return;
+    }
+    for (int i = 0; i < kEntries; ++i) {
+        const ScoreRow& e = (*rows)[i];
+        rankEntry(scoreValue(e.score), e.name, e.score);
+    }
+    platform::MsgBox("Score-Mix\rOK!", platform::MB_OK + platform::MB_ICONINFORMATION, kBoxTitle, parent);
+}
+
+QString hiScoreLine(int n) {
+    return "  " + QString::number(n) + ": " + nameOf(n) + " : " + scoreOf(n);
+}
+
+QColor hiScoreLineColour(int n) {
+    if (G().Rank[8] != 0 && G().Rank[8] == n) return kNewEntryColour;
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+void showScoreScreen() { ScoreForm::load()->showCentred(); }
+
+void unloadScoreScreen() {
+    if (auto* form = qobject_cast<ScoreForm*>(G().Score)) form->unload();
+}
+
+void setSlideRecorderForTesting(std::function<void(int)> recorder) {
+    ScoreForm::setMoveRecorder(std::move(recorder));
+}
+
 }  // namespace talvo

@@ -1,7 +1,9 @@
 #pragma once
 // The high-score table: ranking, the High Score screen, the scrambled files.
+#include <QColor>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -16,8 +18,8 @@ int64_t scoreValue(const QString& scoreText);
 int rankEntry(int64_t value, const QString& name, const QString& scoreText);
 
 // The ranking step after a game with GameScore not 0: enters the score, writes
-// Talvo.dat, sets BestScore and slides the High Score screen in (plays sounds
-// 1 and 2 of Main through the given function). Returns the row entered, or 0.
+// Talvo.dat, sets BestScore and slides the High Score screen in with sounds 1
+// and 2 of Main. Returns the row entered, or 0 (nothing written or shown).
 int rankPendingScore();
 
 // High-score file "Talvo.dat" in the program folder.
@@ -30,5 +32,17 @@ void importHiScore(QWidget* parent);
 
 // The High Score screen opened from the menu (Look): sized, centred, shown.
 void showScoreScreen();
+// Hides and unloads the High Score screen when it is loaded (program end).
+void unloadScoreScreen();
+
+// Line n (1..7) of the High Score screen and its text colour.
+QString hiScoreLine(int n);
+QColor hiScoreLineColour(int n);
+
+// The owner name as a new entry bears it: padded with dots to 29 characters.
+QString ownerEntryName(const QString& owner);
+
+// Tests see every top edge (twips) that the slide-in sets; nullptr removes it.
+void setSlideRecorderForTesting(std::function<void(int topTwips)> recorder);
 
 }  // namespace talvo

@@ -1,0 +1,127 @@
+#include "frontend/scoreform.h"
+
+#include "frontend/globals.h"
+#include "frontend/highscore.h"
+#include "frontend/music.h"
+
+#include <QPixmap>
+
+namespace talvo {
+
+namespace {
+constexpr int kFormWidth = 9600;
+constexpr int kFormHeight = 7200;
+constexpr int kSlideStep = 300;
+
+std::function<void(int)>& moveRecorder() {
+    static std::function<void(int)> r;
+    return r;
+}
+
+QFont lineFont() {
+    QFont f;
+    f.setFamilies({"Courier New", "Liberation Mono", "DejaVu Sans Mono", "Courier"});
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSizeF(9.75);
+    return f;
+}
+}  // namespace
+
+void ScoreForm::setMoveRecorder(std::function<void(int)> recorder) { moveRecorder() = std::move(recorder); }
+
+ScoreForm* ScoreForm::load() {
+    if (auto* loaded = qobject_cast<ScoreForm*>(G().Score)) return loaded;
+    auto* form = new ScoreForm();
+    G().Score = form;
+    return form;
+}
+
+ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
+    setWindowTitle("Score");
+    setFocusPolicy(Qt::StrongFocus);  // no control takes the focus: keys come here
+    setBoundsTwips(0, 0, kFormWidth, kFormHeight);
+
+    auto* back = new QLabel(this);
+    back->setPixmap(QPixmap(":/talvo/Score.png"));
+    back->setGeometry(0, 0, 640, 480);
+
+    const QFont font = lineFont();
+    for (int i = 0; i < 7; ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString("Punkt%1").arg(i));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        label->setFont(font);
+        platform::placeTwips(label, 1800, 2040 + 480 * i, 6015, 375);
+        Punkt[i] = label;
+    }
+
+    Image1 = new platform::ClickArea(this);
+    platform::placeTwips(Image1, 4200, 5400, 1215, 375);
+    Image1->onClick = [this] { leave(); };
+
+    onKeyPress = [this](int& key) {
+        if (key == 27) leave();
+    };
+}
+
+ScoreForm::~ScoreForm() {
+    if (G().Score == this) G().Score = nullptr;
+}
+
+void ScoreForm::GotFocus() {
+    for (int n = 1; n <= 7; ++n) {
+        QLabel* label = Punkt[n - 1];
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, hiScoreLineColour(n));
+        label->setPalette(pal);
+        label->setText(hiScoreLine(n));
+    }
+}
+
+void ScoreForm::leave() {
+    setEnabledForm(false);
+    if (platform::Form* main = G().Main) {
+        main->setEnabledForm(true);
+        main->showForm();
+        main->setFocus();
+    }
+    unload();
+}
+
+void ScoreForm::unload() {
+    hideForm();
+    if (G().Score == this) G().Score = nullptr;
+    deleteLater();  // may be inside a handler of one of its own controls
+}
+
+void ScoreForm::moveTop(int left, int top) {
+    move(platform::toPixels(left), platform::toPixels(top));
+    if (moveRecorder()) moveRecorder()(top);
+}
+
+void ScoreForm::showCentred() {
+    setBoundsTwips(0, 0, kFormWidth, kFormHeight);
+    centre();
+    showForm();
+    setEnabledForm(true);
+    setFocus();
+    GotFocus();
+}
+
+void ScoreForm::slideIn() {
+    const int left = (platform::screenWidthTwips() - kFormWidth) / 2;
+    const int T = (platform::screenHeightTwips() - kFormHeight) / 2;
+    setBoundsTwips(left, 0, kFormWidth, kFormHeight);
+    moveTop(left, -T);
+    showForm();
+    setEnabledForm(true);
+    setFocus();
+    GotFocus();
+    Sound(1);
+    for (int top = -T; top <= T; top += kSlideStep) moveTop(left, top);
+    Sound(2);
+    moveTop(left, T);
+}
+
+}  // namespace talvo
