@@ -22,27 +22,50 @@ public:
 //   "open <path> type sequencer alias Musik", "play Musik",
 //   "play Musik from 0 notify", "seek Musik to 0 notify",
 //   "stop Musik", "close Musik".
+// Keywords and aliases ignore letter case; "notify" may close any command but
+// the open and does nothing (there is no window to tell). The path of an open
+// is everything between "open " and " type sequencer alias ", so it may hold
+// blanks; backslashes are taken as slashes.
 // Returns 0 on success, non-zero on failure (callers of the games ignore it).
 // An open of an alias already open fails, as does any command for an alias
-// that is not open; neither has any other effect.
+// that is not open; neither has any other effect. An open whose song cannot
+// be loaded (missing file, no audio) leaves the alias closed.
+// "play" goes on from the current place and plays the song once; after
+// "stop" it resumes, after "seek ... to 0" it starts from the beginning.
 int mciSendString(const QString& command);
+
+// Failure codes of mciSendString.
+inline constexpr int MediaOk = 0;
+inline constexpr int MediaUnknownCommand = 1;
+inline constexpr int MediaNotOpen = 2;       // no such alias open
+inline constexpr int MediaAliasInUse = 3;    // open of an alias already open
+inline constexpr int MediaCannotLoad = 4;    // the song did not load
 
 // Replaces the back end (tests record commands); nullptr restores SDL2_mixer.
 void setMediaBackendFactory(std::function<std::unique_ptr<MediaBackend>()> factory);
 // Closes every open alias (program end).
 void closeAllMedia();
+// True while alias is open (for tests).
+bool mediaIsOpen(const QString& alias);
 
 // Wave player flags.
 inline constexpr int SND_ASYNC = 1;
 // Plays the wave at path, or at path + ".wav" when no file path exists.
-// Asynchronous and mixed with the music; a missing file is silent.
+// Asynchronous and mixed with the music; effects may overlap (when every
+// channel is busy, the oldest effect gives way). A missing file is silent.
 // Returns false when nothing plays.
 bool sndPlaySound(const QString& path, int flags = SND_ASYNC);
 
-// Tests can see which files were played; nullptr removes the hook.
+// Tests can see every wave asked for: the file found (path or path + ".wav"),
+// or the path as given when neither exists and nothing plays. nullptr
+// removes the hook.
 void setSoundHook(std::function<void(const QString& resolvedPath)> hook);
 
-// Audio start and stop; safe to call when there is no audio device.
+// Audio start and stop; safe to call at any time, also with no audio device.
+// The device opens on first use (SDL audio only, through SDL2_mixer).
+// audioAvailable opens it if need be and tells whether it is open; after a
+// failed start it stays silent until shutdownAudio. shutdownAudio closes every
+// alias, drops the cached waves and closes the device; later use opens it anew.
 bool audioAvailable();
 void shutdownAudio();
 

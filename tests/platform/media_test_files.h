@@ -1,0 +1,72 @@
+#pragma once
+// Tiny song and wave files written by the media tests.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+namespace media_test {
+
+inline void putBig(QByteArray& b, uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) b.append(char((v >> (8 * i)) & 0xFF));
+}
+inline void putLittle(QByteArray& b, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A format 0 MIDI file: piano, the given notes one after another, each
+// `ticks` long at 96 ticks a quarter (120 beats a minute).
+inline QByteArray midiSong(std::initializer_list<int> notes, int ticks = 48) {
+    QByteArray track;
+    track.append("\x00\xC0\x00", 3);  // program 0, acoustic grand piano
+    for (int note : notes) {
+        track.append('\x00');
+        track.append(char(0x90));
+        track.append(char(note));
+        track.append(char(110));
+        track.append(char(ticks & 0x7F));  // delta below 128 fits one byte
+        track.append(char(0x80));
+        track.append(char(note));
+        track.append(char(0));
+    }
+    track.append("\x00\xFF\x2F\x00", 4);
+    QByteArray file("MThd");
+    putBig(file, 6, 4);
+    putBig(file, 0, 2);   // format 0
+    putBig(file, 1, 2);   // one track
+    putBig(file, 96, 2);  // ticks a quarter
+    file.append("MTrk");
+    putBig(file, uint32_t(track.size()), 4);
+    return file + track;
+}
+
+// A 16-bit mono wave: a sine tone.
+inline QByteArray sineWave(double seconds = 0.3, double hz = 440, int amplitude = 12000) {
+    const int rate = 22050;
+    const int samples = int(seconds * rate);
+    QByteArray data;
+    for (int i = 0; i < samples; ++i)
+        putLittle(data, uint16_t(int16_t(amplitude * std::sin(2 * M_PI * hz * i / rate))), 2);
+    QByteArray file("RIFF");
+    putLittle(file, uint32_t(36 + data.size()), 4);
+    file.append("WAVEfmt ");
+    putLittle(file, 16, 4);
+    putLittle(file, 1, 2);  // PCM
+    putLittle(file, 1, 2);  // mono
+    putLittle(file, rate, 4);
+    putLittle(file, rate * 2, 4);
+    putLittle(file, 2, 2);
+    putLittle(file, 16, 2);
+    file.append("data");
+    putLittle(file, uint32_t(data.size()), 4);
+    return file + data;
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace media_test
