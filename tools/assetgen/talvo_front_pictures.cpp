@@ -1,9 +1,413 @@
+// Talvo's front-end pictures: the menu, the splash, the Options and High Score
+// screens, the hand cursor of the click areas and the program icon.
+// Captions are painted inside the click areas that the screens lay over them.
 #include "assetgen/assetgen.h"
+#include "assetgen/front_paint.h"
+
+#include <QConicalGradient>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
 
 namespace assetgen {
-void makeTalvoFrontPictures(Output& out) {
-    QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(Qt::black);
-    out.savePng("Main", img);
+
+namespace {
+
+using namespace paint;
+
+const QPointF kPlateCentre(320, 240);
+
+// A ring of green enamel between two brass beads.
+void enamelRing(QPainter& p, QPointF c, double inner, double outer) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath ring;
+    ring.addEllipse(c, outer, outer);
+    ring.addEllipse(c, inner, inner);
+    ring.setFillRule(Qt::OddEvenFill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 110));
+    p.drawPath(ring.translated(1.5, 2.5));
+    QRadialGradient g(c + QPointF(-outer * 0.35, -outer * 0.45), outer * 1.5);
+    g.setColorAt(0, QColor(70, 170, 110));
+    g.setColorAt(0.45, QColor(18, 100, 58));
+    g.setColorAt(1, QColor(4, 38, 22));
+    p.setBrush(g);
+    p.drawPath(ring);
+    // Glassy highlight on the upper left of the ring.
+    const double mid = (inner + outer) / 2;
+    QPen shine(QColor(230, 255, 235, 90), (outer - inner) * 0.3, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(shine);
+    p.drawArc(QRectF(c.x() - mid, c.y() - mid, 2 * mid, 2 * mid), 100 * 16, 60 * 16);
+    p.setPen(QPen(QColor(230, 255, 235, 50), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(c.x() - mid, c.y() - mid, 2 * mid, 2 * mid), 170 * 16, 25 * 16);
+    // Brass beads at both edges.
+    QConicalGradient bead(c, 135);
+    bead.setColorAt(0, brass.light);
+    bead.setColorAt(0.25, brass.mid);
+    bead.setColorAt(0.5, brass.dark);
+    bead.setColorAt(0.75, brass.mid);
+    bead.setColorAt(1, brass.light);
+    p.setBrush(Qt::NoBrush);
+    for (double r : {inner, outer}) {
+        p.setPen(QPen(QColor(40, 22, 6), 4.5));
+        p.drawEllipse(c, r, r);
+        p.setPen(QPen(QBrush(bead), 2.5));
+        p.drawEllipse(c, r, r);
+    }
+    p.restore();
 }
+
+// Raised brass letters set along an arc above the centre.
+void arcTitle(QPainter& p, QPointF c, double baseline, const QString& text, const QFont& f) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF fm(f);
+    const double spacing = 3;
+    double total = 0;
+    for (const QChar ch : text) total += fm.horizontalAdvance(ch) + spacing;
+    total -= spacing;
+    double along = -total / 2;
+    for (const QChar ch : text) {
+        const double w = fm.horizontalAdvance(ch);
+        const double a = -M_PI / 2 + (along + w / 2) / baseline;
+        const QPointF at = c + QPointF(std::cos(a), std::sin(a)) * baseline;
+        QPainterPath glyph;
+        glyph.addText(-w / 2, 0, f, QString(ch));
+        p.save();
+        p.translate(at);
+        p.rotate(a * 180 / M_PI + 90);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawPath(glyph.translated(2, 3));
+        QLinearGradient g(0, -fm.capHeight(), 0, 0);
+        g.setColorAt(0, mix(brass.light, Qt::white, 0.3));
+        g.setColorAt(0.5, brass.mid);
+        g.setColorAt(0.52, brass.dark);
+        g.setColorAt(1, brass.light);
+        p.setBrush(g);
+        p.setPen(QPen(QColor(50, 28, 8), 1.6));
+        p.drawPath(glyph);
+        p.restore();
+        along += w + spacing;
+    }
+    p.restore();
+}
+
+// The maker's emblem: a bronze medallion, three rings and eight spokes, a ruby at the hub.
+void emblem(QImage& img, QPointF c, double r) {
+    bronzeDisc(img, c, r, 40);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = r / 100;
+    enamelRing(p, c, r * 0.62, r * 0.76);
+    // Spokes.
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4 - M_PI / 2;
+        const QPointF dir(std::cos(a), std::sin(a));
+        const QPointF from = c + dir * r * 0.2, to = c + dir * r * 0.6;
+        p.setPen(QPen(QColor(40, 22, 6, 200), 7 * scale, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from + QPointF(1, 1.5) * scale, to + QPointF(1, 1.5) * scale);
+        QLinearGradient g(from, to);
+        g.setColorAt(0, brass.light);
+        g.setColorAt(1, brass.mid);
+        p.setPen(QPen(QBrush(g), 5 * scale, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+        rivet(p, c + dir * r * 0.69, 5.5 * scale, brass);
+    }
+    // Inner ring and the ruby.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 22, 6), 5 * scale));
+    p.drawEllipse(c, r * 0.4, r * 0.4);
+    p.setPen(QPen(brass.light, 2.5 * scale));
+    p.drawEllipse(c, r * 0.4, r * 0.4);
+    rivet(p, c, r * 0.2, bronze);
+    QRadialGradient ruby(c - QPointF(r * 0.05, r * 0.06), r * 0.14);
+    ruby.setColorAt(0, QColor(255, 170, 170));
+    ruby.setColorAt(0.3, QColor(220, 20, 40));
+    ruby.setColorAt(1, QColor(90, 0, 10));
+    p.setPen(QPen(QColor(60, 30, 8), 1.2 * scale));
+    p.setBrush(ruby);
+    p.drawEllipse(c, r * 0.13, r * 0.13);
+}
+
+// Click areas of the menu and the captions that lie under them.
+struct Caption {
+    QRect area;
+    const char* text;
+};
+
+const Caption kMenuBars[] = {
+    {{240, 168, 161, 33}, "Start Game"},
+    {{216, 216, 209, 33}, "High Score"},
+    {{240, 280, 161, 33}, "Options"},
+};
+const QRect kMenuExit(288, 376, 73, 25);
+
+QImage mainPicture() {
+    QImage img = canvas(640, 480);
+    walnut(img, 1);
+    bronzeDisc(img, kPlateCentre, 228, 2);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Plain cream enamel inside the ring, so the name prompt reads well over it.
+        QRadialGradient cream(kPlateCentre + QPointF(-30, -40), 150);
+        cream.setColorAt(0, QColor(246, 238, 214));
+        cream.setColorAt(1, QColor(222, 206, 168));
+        p.setPen(Qt::NoPen);
+        p.setBrush(cream);
+        p.drawEllipse(kPlateCentre, 119, 119);
+        enamelRing(p, kPlateCentre, 119, 133);
+        // A cut line round the title band and rivets in the rim.
+        p.setBrush(Qt::NoBrush);
+        for (double r : {141.0, 207.0}) {
+            p.setPen(QPen(QColor(60, 32, 10, 160), 1.5));
+            p.drawEllipse(kPlateCentre, r, r);
+            p.setPen(QPen(QColor(255, 220, 170, 90), 1));
+            p.drawEllipse(kPlateCentre, r + 1.5, r + 1.5);
+        }
+        for (int deg : {0, 45, 135, 180}) {
+            const double a = deg * M_PI / 180;
+            rivet(p, kPlateCentre + QPointF(std::cos(a), std::sin(a)) * 174, 6, bronze);
+        }
+        for (int deg : {20, 160}) {
+            const double a = deg * M_PI / 180;
+            rivet(p, kPlateCentre + QPointF(std::cos(a), std::sin(a)) * 174, 4, brass);
+        }
+        arcTitle(p, kPlateCentre, 152, "Talvo", serif(64));
+        for (const Caption& c : kMenuBars) {
+            const QRectF bar = QRectF(c.area).adjusted(-5, -1, 5, 1);
+            plate(p, bar, 9, brass, 3);
+            engrave(p, QRectF(c.area).adjusted(0, 1, 0, 0), c.text, serif(20));
+        }
+        plate(p, QRectF(kMenuExit).adjusted(0, -1, 0, 1), 5, brass, 2.5);
+        engrave(p, QRectF(kMenuExit).adjusted(0, 1, 0, 0), "Exit", serif(16));
+        // Brass screws in the corners of the panel.
+        for (QPointF at : {QPointF(24, 24), QPointF(616, 24), QPointF(24, 456), QPointF(616, 456)}) {
+            rivet(p, at, 7, brass);
+            p.setPen(QPen(QColor(70, 44, 12), 1.6));
+            p.drawLine(at + QPointF(-4.5, 3.5), at + QPointF(4.5, -3.5));
+        }
+    }
+    return img;
+}
+
+QImage logoPicture() {
+    QImage img = canvas(640, 480);
+    const QRectF panel(180, 50, 280, 270);
+    {
+        QPainter p(&img);
+        plate(p, panel, 12, steel, 6);
+    }
+    emblem(img, panel.center(), 110);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = serif(86);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 14);
+    QPainterPath word;
+    const QFontMetricsF fm(f);
+    const QString text = "TALVO";
+    const double w = fm.horizontalAdvance(text) - 14;
+    word.addText(320 - w / 2, 430, f, text);
+    p.setPen(Qt::NoPen);
+    QLinearGradient g(0, 430 - fm.capHeight(), 0, 432);
+    g.setColorAt(0, mix(bronze.light, Qt::white, 0.35));
+    g.setColorAt(0.48, bronze.light);
+    g.setColorAt(0.5, bronze.dark);
+    g.setColorAt(1, bronze.mid);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(255, 220, 170, 120), 1));
+    p.drawPath(word);
+    // Fine rules on either side of the word.
+    for (double side : {-1.0, 1.0}) {
+        const double x0 = 320 + side * (w / 2 + 16), x1 = 320 + side * 310;
+        QLinearGradient rg(x0, 0, x1, 0);
+        rg.setColorAt(0, bronze.light);
+        rg.setColorAt(1, QColor(0, 0, 0));
+        p.setPen(QPen(QBrush(rg), 2));
+        p.drawLine(QPointF(x0, 400), QPointF(x1, 400));
+    }
+    return img;
+}
+
+// A dark recess under a word, where the screen lights its red lamp by
+// exclusive-or: red over near-black shows as red.
+void lampSocket(QPainter& p, const QRect& lamp) {
+    const QRectF r = QRectF(lamp).adjusted(-2, -1.5, 2, 2.5);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 250, 230, 150), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.translated(0, 1), 3, 3);
+    p.setPen(QPen(QColor(70, 40, 16), 1));
+    p.setBrush(QColor(10, 6, 4));
+    p.drawRoundedRect(r, 3, 3);
+    p.restore();
+}
+
+void dotLeader(QPainter& p, double x0, double x1, double y, double gapFrom = 1e9, double gapTo = -1e9) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 46, 20, 200));
+    for (double x = x0; x <= x1; x += 7) {
+        if (x > gapFrom && x < gapTo) continue;
+        p.drawEllipse(QPointF(x, y), 1.3, 1.3);
+    }
+    p.restore();
+}
+
+struct Choice {
+    QRect area;
+    const char* text;
+};
+
+struct OptionRow {
+    const char* label;
+    Choice first, second;
+};
+
+// Click areas of the Options screen; each lamp lies 24 pixels under its area.
+const OptionRow kOptionRows[] = {
+    {"Sound", {{408, 136, 41, 25}, "On"}, {{464, 136, 41, 25}, "Off"}},
+    {"Music", {{408, 184, 41, 25}, "On"}, {{464, 184, 41, 25}, "Off"}},
+    {"Mouse Set", {{376, 232, 57, 25}, "Nr.1"}, {{456, 232, 49, 25}, "Nr.2"}},
+    {"Guest Game", {{408, 280, 41, 25}, "On"}, {{464, 280, 41, 25}, "Off"}},
+    {"High Score", {{408, 328, 41, 25}, "In"}, {{464, 328, 41, 25}, "Out"}},
+};
+const QRect kSongCaption(216, 184, 193, 25);
+const QRect kOptionsExit(432, 376, 73, 33);
+const QRect kOwnerName(215, 391, 209, 17);
+
+QRect lampUnder(const QRect& area) { return QRect(area.x(), area.y() + 24, area.width() + 1, 6); }
+
+void titlePlate(QPainter& p, const QRectF& r, const QString& text) {
+    plate(p, r, 8, brass, 4);
+    for (double x : {r.left() + 12, r.right() - 12}) rivet(p, QPointF(x, r.center().y()), 3.5, bronze);
+    engrave(p, r.adjusted(0, 2, 0, 0), text, serif(32));
+}
+
+QImage optionsPicture() {
+    QImage img = canvas(640, 480);
+    walnut(img, 3);
+    parchment(img, QRect(40, 16, 560, 448), 4);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    titlePlate(p, QRectF(200, 42, 240, 62), "Options");
+    const QFont labelFont = serif(20);
+    const QFont wordFont = serif(17);
+    const QFontMetricsF fm(labelFont);
+    for (const OptionRow& row : kOptionRows) {
+        const int y = row.first.area.y();
+        const QRectF labelRect(92, y, 200, 23);
+        ink(p, labelRect, row.label, labelFont, Qt::AlignLeft | Qt::AlignVCenter);
+        const double x0 = labelRect.left() + fm.horizontalAdvance(row.label) + 10;
+        const double x1 = row.first.area.left() - 8;
+        if (y == kSongCaption.y()) {
+            // The song caption sits on the leader; leave it a clear space.
+            dotLeader(p, x0, x1, y + 16, kSongCaption.center().x() - 52, kSongCaption.center().x() + 52);
+        } else {
+            dotLeader(p, x0, x1, y + 16);
+        }
+        for (const Choice& c : {row.first, row.second}) {
+            ink(p, QRectF(c.area.x(), c.area.y(), c.area.width(), 23), c.text, wordFont, Qt::AlignCenter);
+            lampSocket(p, lampUnder(c.area));
+        }
+    }
+    ink(p, QRectF(92, kOwnerName.y() - 3, kOwnerName.x() - 100, 23), "Owner:", labelFont,
+        Qt::AlignRight | Qt::AlignVCenter);
+    p.setPen(QPen(QColor(80, 46, 20, 150), 1));
+    p.drawLine(QPointF(kOwnerName.left(), kOwnerName.bottom() + 3.5),
+               QPointF(kOwnerName.right(), kOwnerName.bottom() + 3.5));
+    plate(p, QRectF(kOptionsExit), 6, brass, 3);
+    engrave(p, QRectF(kOptionsExit).adjusted(0, 1, 0, 0), "Exit", serif(18));
+    return img;
+}
+
+QImage scorePicture() {
+    QImage img = canvas(640, 480);
+    walnut(img, 5);
+    parchment(img, QRect(44, 14, 552, 452), 6);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    titlePlate(p, QRectF(180, 40, 280, 62), "High Score");
+    // Eight brass rails framing the seven lines 136 + 32 i, 25 pixels high.
+    for (int i = 0; i < 8; ++i) {
+        const double y = 131 + 32 * i;
+        const QRectF rail(102, y, 436, 4.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 30, 8, 70));
+        p.drawRect(rail.translated(0, 1.5));
+        QLinearGradient g(rail.topLeft(), rail.bottomLeft());
+        g.setColorAt(0, brass.light);
+        g.setColorAt(0.5, brass.mid);
+        g.setColorAt(1, brass.dark);
+        p.setBrush(g);
+        p.drawRect(rail);
+        for (double x : {rail.left() - 2, rail.right() + 2}) rivet(p, QPointF(x, rail.center().y()), 4.5, brass);
+    }
+    const QRect exitArea(280, 360, 81, 25);
+    plate(p, QRectF(exitArea).adjusted(0, 1, 0, 1), 6, brass, 2.5);
+    engrave(p, QRectF(exitArea).adjusted(0, 2, 0, 0), "Exit", serif(17));
+    return img;
+}
+
+// A white pointing hand with a black outline; the fingertip is the hot spot (5, 1).
+QImage cursorPicture() {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath hand;
+    auto part = [&](const QRectF& r, double radius) {
+        QPainterPath s;
+        s.addRoundedRect(r, radius, radius);
+        hand = hand.united(s);
+    };
+    part(QRectF(2.5, 0.5, 6, 18), 3);      // index finger
+    part(QRectF(8, 9.5, 5.5, 10), 2.7);    // folded fingers
+    part(QRectF(13, 11, 5.5, 9), 2.7);
+    part(QRectF(18, 12.5, 5, 8.5), 2.5);
+    part(QRectF(2.5, 14, 21, 15), 5);      // palm
+    QPainterPath thumb;
+    thumb.addRoundedRect(QRectF(-2, 0, 10, 5), 2.5, 2.5);
+    QTransform t;
+    t.translate(1, 13.5);
+    t.rotate(45);
+    hand = hand.united(t.map(thumb));
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(hand);
+    // Creases between the folded fingers and a shaded palm edge.
+    p.setPen(QPen(QColor(0, 0, 0, 200), 1));
+    for (double x : {13.2, 18.3}) p.drawLine(QPointF(x, 13), QPointF(x, 17.5));
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.drawLine(QPointF(9, 26.5), QPointF(21, 26.5));
+    return img;
+}
+
+QImage iconPicture() {
+    QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    emblem(img, QPointF(32, 32), 31);
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage opaque(const QImage& img) { return img.convertToFormat(QImage::Format_RGB32); }
+
+}  // namespace
+
+void makeTalvoFrontPictures(Output& out) {
+    out.savePng("Main", opaque(mainPicture()));
+    out.savePng("Logo", opaque(logoPicture()));
+    out.savePng("Options", opaque(optionsPicture()));
+    out.savePng("Score", opaque(scorePicture()));
+    out.savePng("Cursor", cursorPicture());
+    out.savePng("Icon", iconPicture());
+}
+
 }  // namespace assetgen
