@@ -43,8 +43,8 @@ void plate(QPainter& p, const QRectF& r, double radius, const Metal& m, double b
 // A domed rivet head.
 void rivet(QPainter& p, QPointF c, double r, const Metal& m);
 // Lettering cut into metal: dark strokes with a light lip under them.
-void engrave(QPainter& p, const QRectF& r, const QString& text, const QFont& f,
-             QColor ink = QColor(58, 34, 12), QColor lip = QColor(255, 240, 190, 170));
+void engrave(QPainter& p, const QRectF& r, const QString& text, const QFont& f, QColor ink = QColor(58, 34, 12),
+             QColor lip = QColor(255, 240, 190, 170));
 // Ink on parchment, slightly soaked into the sheet.
 void ink(QPainter& p, const QRectF& r, const QString& text, const QFont& f, int align);
 

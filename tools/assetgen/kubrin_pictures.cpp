@@ -1,13 +1,13 @@
 // Kubrin's menu picture and icon: bright bevelled blocks in the game's own
 // piece colours on a clean neutral grey.
-#include "assetgen/assetgen.h"
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRadialGradient>
 #include <vector>
+
+#include "assetgen/assetgen.h"
 
 namespace assetgen {
 
@@ -43,8 +43,7 @@ void block(QPainter& p, const QRectF& r, const QColor& c) {
 }
 
 // A piece of unit cells drawn at centre, turned by angle degrees, with a soft shadow.
-void piece(QPainter& p, const std::vector<QPoint>& cells, const QColor& c, QPointF centre, double cell,
-           double angle) {
+void piece(QPainter& p, const std::vector<QPoint>& cells, const QColor& c, QPointF centre, double cell, double angle) {
     int maxX = 0, maxY = 0;
     for (QPoint q : cells) {
         maxX = std::max(maxX, q.x());

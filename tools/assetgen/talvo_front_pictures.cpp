@@ -1,9 +1,6 @@
 // Talvo's front-end pictures: the menu, the splash, the Options and High Score
 // screens, the hand cursor of the click areas and the program icon.
 // Captions are painted inside the click areas that the screens lay over them.
-#include "assetgen/assetgen.h"
-#include "assetgen/front_paint.h"
-
 #include <QConicalGradient>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -11,6 +8,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+
+#include "assetgen/assetgen.h"
+#include "assetgen/front_paint.h"
 
 namespace assetgen {
 
@@ -368,11 +368,11 @@ QImage cursorPicture() {
         s.addRoundedRect(r, radius, radius);
         hand = hand.united(s);
     };
-    part(QRectF(2.5, 0.5, 6, 18), 3);      // index finger
-    part(QRectF(8, 9.5, 5.5, 10), 2.7);    // folded fingers
+    part(QRectF(2.5, 0.5, 6, 18), 3);    // index finger
+    part(QRectF(8, 9.5, 5.5, 10), 2.7);  // folded fingers
     part(QRectF(13, 11, 5.5, 9), 2.7);
     part(QRectF(18, 12.5, 5, 8.5), 2.5);
-    part(QRectF(2.5, 14, 21, 15), 5);      // palm
+    part(QRectF(2.5, 14, 21, 15), 5);  // palm
     QPainterPath thumb;
     thumb.addRoundedRect(QRectF(-2, 0, 10, 5), 2.5, 2.5);
     QTransform t;
