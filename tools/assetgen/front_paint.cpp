@@ -29,9 +29,10 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 int channel(double v) { return int(std::lround(std::clamp(v, 0.0, 255.0))); }
 
+// Paints an opaque colour with coverage a over a premultiplied pixel.
 QRgb blend(QRgb under, double r, double g, double b, double a) {
-    return qRgb(channel(qRed(under) * (1 - a) + r * a), channel(qGreen(under) * (1 - a) + g * a),
-                channel(qBlue(under) * (1 - a) + b * a));
+    return qRgba(channel(qRed(under) * (1 - a) + r * a), channel(qGreen(under) * (1 - a) + g * a),
+                 channel(qBlue(under) * (1 - a) + b * a), channel(qAlpha(under) * (1 - a) + 255 * a));
 }
 
 }  // namespace
@@ -77,17 +78,17 @@ void walnut(QImage& img, quint32 seed) {
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            // Long grain along x: bands of the growth rings, bent by slow noise.
-            const double bend = 40 * fbm(x * 0.0035, y * 0.012, seed, 3);
-            const double g = (y + bend) / 9.0 + 0.8 * fbm(x * 0.02, y * 0.05, seed + 7, 2);
-            const double band = std::pow(std::abs(std::sin(g * M_PI)), 4.0);
-            const double figure = fbm(x * 0.008, y * 0.03, seed + 13, 3);
-            const double pores = noise(x * 0.9, y * 0.12, seed + 29);
-            double t = 0.25 + 0.35 * figure + 0.25 * (1 - band) - 0.18 * (pores > 0.78 ? 1 : 0);
+            // Long grain along x: thin dark growth lines, bent by slow noise.
+            const double warp = 70 * fbm(x * 0.0022, y * 0.005, seed, 3) + 9 * fbm(x * 0.015, y * 0.03, seed + 7, 2);
+            const double g = (y + warp) / 7.0;
+            const double late = std::pow(0.5 + 0.5 * std::sin(g * M_PI), 8.0);
+            const double figure = fbm(x * 0.005, y * 0.035, seed + 13, 4);
+            const double pores = noise(x * 0.12, y * 1.1, seed + 29);
+            double t = 0.12 + 0.7 * figure - 0.2 * late - 0.1 * (pores > 0.8 ? 1 : 0);
             // A broad lacquer sheen across the upper part.
             const double sheen = 0.85 + 0.3 * std::exp(-std::pow((y - h * 0.28) / (h * 0.3), 2));
             t = clamp01(t);
-            const double r = (30 + 78 * t) * sheen, gg = (17 + 46 * t) * sheen, b = (10 + 24 * t) * sheen;
+            const double r = (26 + 100 * t) * sheen, gg = (15 + 58 * t) * sheen, b = (9 + 30 * t) * sheen;
             line[x] = qRgb(channel(r), channel(gg), channel(b));
         }
     }
@@ -164,7 +165,7 @@ void bronzeDisc(QImage& img, QPointF centre, double radius, quint32 seed) {
             } else {
                 // Turned face: two bright lobes across the light, fine rings from the lathe.
                 light = 0.5 + 0.22 * std::cos(2 * (th - std::atan2(ly, lx))) - 0.08 * (dy / radius);
-                light += 0.09 * (noise(rr * 1.3, 0.5, seed) - 0.5) + 0.05 * (noise(rr * 0.2, 3.5, seed + 1) - 0.5);
+                light += 0.12 * (noise(rr * 1.3, 0.5, seed) - 0.5) + 0.07 * (noise(rr * 0.2, 3.5, seed + 1) - 0.5);
             }
             light = clamp01(light);
             const QColor c = light < 0.5 ? mix(bronze.dark, bronze.mid, light * 2)
@@ -206,8 +207,8 @@ void plate(QPainter& p, const QRectF& r, double radius, const Metal& m, double b
     const QRect fa = face.toAlignedRect();
     for (int y = fa.top(); y <= fa.bottom(); ++y) {
         for (int x = fa.left(); x <= fa.right(); x += 3) {
-            const double n = noise(x * 0.02, y * 0.9, 71) - 0.5;
-            p.setPen(n > 0 ? QColor(255, 250, 230, int(n * 70)) : QColor(40, 20, 0, int(-n * 70)));
+            const double n = noise(x * 0.015, y * 1.3, 71) - 0.5;
+            p.setPen(n > 0 ? QColor(255, 250, 230, int(n * 50)) : QColor(40, 20, 0, int(-n * 50)));
             p.drawLine(QPointF(x, y + 0.5), QPointF(x + 3, y + 0.5));
         }
     }

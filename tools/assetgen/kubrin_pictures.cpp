@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QRadialGradient>
+#include <algorithm>
 #include <vector>
 
 #include "assetgen/assetgen.h"
@@ -20,6 +21,36 @@ const QColor kSkewBlue(100, 100, 255);
 QColor blendTo(const QColor& a, const QColor& b, double t) {
     return QColor(int(a.red() + (b.red() - a.red()) * t), int(a.green() + (b.green() - a.green()) * t),
                   int(a.blue() + (b.blue() - a.blue()) * t));
+}
+
+// Box blur of every channel, three passes each way: close to a gaussian.
+void blur(QImage& img, int radius) {
+    const int w = img.width(), h = img.height();
+    std::vector<int> line;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int horizontal = 0; horizontal < 2; ++horizontal) {
+            const int n = horizontal ? w : h, lines = horizontal ? h : w;
+            for (int k = 0; k < lines; ++k) {
+                auto at = [&](int i) -> QRgb& {
+                    return horizontal ? reinterpret_cast<QRgb*>(img.scanLine(k))[i]
+                                      : reinterpret_cast<QRgb*>(img.scanLine(i))[k];
+                };
+                std::vector<QRgb> src(n);
+                for (int i = 0; i < n; ++i) src[i] = at(i);
+                for (int i = 0; i < n; ++i) {
+                    int a = 0, r = 0, g = 0, b = 0;
+                    for (int j = std::max(0, i - radius); j <= std::min(n - 1, i + radius); ++j) {
+                        a += qAlpha(src[j]);
+                        r += qRed(src[j]);
+                        g += qGreen(src[j]);
+                        b += qBlue(src[j]);
+                    }
+                    const int span = 2 * radius + 1;
+                    at(i) = qRgba(r / span, g / span, b / span, a / span);
+                }
+            }
+        }
+    }
 }
 
 // One block: light bevel on the top and left, dark on the bottom and right.
@@ -53,14 +84,22 @@ void piece(QPainter& p, const std::vector<QPoint>& cells, const QColor& c, QPoin
     p.save();
     p.translate(centre);
     p.rotate(angle);
-    p.setPen(Qt::NoPen);
-    for (int i = 3; i >= 1; --i) {
-        p.setBrush(QColor(0, 0, 0, 26));
-        for (QPoint q : cells) {
-            const QRectF r(origin + QPointF(q.x() * cell, q.y() * cell), QSizeF(cell, cell));
-            p.drawRoundedRect(r.translated(4, 5).adjusted(-i, -i, i, i), i, i);
-        }
+    // Soft shadow: the piece's outline in black, blurred, laid below and to the right.
+    QImage shadow(p.device()->width(), p.device()->height(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter s(&shadow);
+        s.setRenderHint(QPainter::Antialiasing);
+        s.setTransform(p.transform());
+        s.setPen(Qt::NoPen);
+        s.setBrush(QColor(0, 0, 0, 150));
+        for (QPoint q : cells) s.drawRect(QRectF(origin + QPointF(q.x() * cell, q.y() * cell), QSizeF(cell, cell)));
     }
+    blur(shadow, 3);
+    p.save();
+    p.resetTransform();
+    p.drawImage(QPointF(4, 5), shadow);
+    p.restore();
     for (QPoint q : cells) block(p, QRectF(origin + QPointF(q.x() * cell, q.y() * cell), QSizeF(cell, cell)), c);
     p.restore();
 }

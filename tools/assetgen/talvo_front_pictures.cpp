@@ -52,10 +52,11 @@ void enamelRing(QPainter& p, QPointF c, double inner, double outer) {
     bead.setColorAt(0.75, brass.mid);
     bead.setColorAt(1, brass.light);
     p.setBrush(Qt::NoBrush);
+    const double beadWidth = (outer - inner) * 0.18;
     for (double r : {inner, outer}) {
-        p.setPen(QPen(QColor(40, 22, 6), 4.5));
+        p.setPen(QPen(QColor(40, 22, 6), beadWidth * 1.8));
         p.drawEllipse(c, r, r);
-        p.setPen(QPen(QBrush(bead), 2.5));
+        p.setPen(QPen(QBrush(bead), beadWidth));
         p.drawEllipse(c, r, r);
     }
     p.restore();
@@ -240,12 +241,51 @@ void lampSocket(QPainter& p, const QRect& lamp) {
     const QRectF r = QRectF(lamp).adjusted(-2, -1.5, 2, 2.5);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 250, 230, 150), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.translated(0, 1), 3, 3);
-    p.setPen(QPen(QColor(70, 40, 16), 1));
+    // Brass bezel round the recess.
+    const QRectF bezel = r.adjusted(-2, -2, 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 30, 8, 70));
+    p.drawRoundedRect(bezel.translated(0.5, 1.5), 5, 5);
+    QLinearGradient g(bezel.topLeft(), bezel.bottomLeft());
+    g.setColorAt(0, brass.light);
+    g.setColorAt(1, brass.dark);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(70, 44, 12), 0.8));
+    p.drawRoundedRect(bezel, 5, 5);
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(10, 6, 4));
     p.drawRoundedRect(r, 3, 3);
+    p.restore();
+}
+
+// An inked flourish: a diamond between two tapering strokes with scrolls.
+void flourish(QPainter& p, QPointF c, double half) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor inkColour(80, 46, 20, 210);
+    p.setPen(Qt::NoPen);
+    p.setBrush(inkColour);
+    p.drawPolygon(QPolygonF({c + QPointF(0, -6), c + QPointF(7, 0), c + QPointF(0, 6), c + QPointF(-7, 0)}));
+    for (double s : {-1.0, 1.0}) {
+        QPainterPath taper;
+        taper.moveTo(c + QPointF(s * 11, -1.6));
+        taper.lineTo(c + QPointF(s * half, 0));
+        taper.lineTo(c + QPointF(s * 11, 1.6));
+        taper.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.drawPath(taper);
+        p.drawEllipse(c + QPointF(s * (half + 7), 0), 2.2, 2.2);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(inkColour, 1.3, Qt::SolidLine, Qt::RoundCap));
+        for (double v : {-1.0, 1.0}) {
+            QPainterPath curl;
+            curl.moveTo(c + QPointF(s * 16, 0));
+            curl.cubicTo(c + QPointF(s * 30, v * 16), c + QPointF(s * 52, v * 12), c + QPointF(s * 46, v * 4));
+            curl.cubicTo(c + QPointF(s * 42, v * 0.5), c + QPointF(s * 37, v * 5), c + QPointF(s * 41, v * 7));
+            p.drawPath(curl);
+        }
+        p.setBrush(inkColour);
+    }
     p.restore();
 }
 
@@ -350,6 +390,7 @@ QImage scorePicture() {
         p.drawRect(rail);
         for (double x : {rail.left() - 2, rail.right() + 2}) rivet(p, QPointF(x, rail.center().y()), 4.5, brass);
     }
+    flourish(p, QPointF(320, 424), 150);
     const QRect exitArea(280, 360, 81, 25);
     plate(p, QRectF(exitArea).adjusted(0, 1, 0, 1), 6, brass, 2.5);
     engrave(p, QRectF(exitArea).adjusted(0, 2, 0, 0), "Exit", serif(17));
