@@ -44,6 +44,7 @@ int MsgBox(const QString& text, int flags, const QString& title, QWidget* parent
     box.setWindowTitle(title);
     QString shown = text;
     shown.replace("\r\n", "\n").replace('\r', '\n');
+    box.setTextFormat(Qt::PlainText);  // the games' texts are never markup
     box.setText(shown);
     switch (flags & 0x70) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
@@ -52,16 +53,18 @@ int MsgBox(const QString& text, int flags, const QString& title, QWidget* parent
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    const bool yesNo = (flags & 0x0F) == MB_YESNO;
-    if (yesNo) {
+    // Only the two button sets the games use; any other code shows OK.
+    if ((flags & 0x0F) == MB_YESNO) {
         QPushButton* yes = box.addButton(QMessageBox::Yes);
         QPushButton* no = box.addButton(QMessageBox::No);
         box.setDefaultButton((flags & MB_DEFBUTTON2) ? no : yes);
-        box.setEscapeButton(no);
+        box.setEscapeButton(no);  // Esc or closing the box answers No
         box.exec();
         return box.clickedButton() == yes ? IDYES : IDNO;
     }
-    box.addButton(QMessageBox::Ok);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     box.exec();
     return IDOK;
 }

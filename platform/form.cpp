@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+#include <cstdlib>
 
 namespace platform {
 
@@ -20,16 +22,19 @@ QCursor& cursorStore() {
     static QCursor c(Qt::PointingHandCursor);
     return c;
 }
-QSize screenPixels() {
-    if (testScreen().isValid()) return testScreen();
-    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
-    return {640, 480};
+QRect screenRect() {
+    if (testScreen().isValid()) return QRect(QPoint(0, 0), testScreen());
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
+    return {0, 0, 640, 480};
 }
+QSize screenPixels() { return screenRect().size(); }
 }  // namespace
 
 int screenWidthTwips() { return toTwips(screenPixels().width()); }
 int screenHeightTwips() { return toTwips(screenPixels().height()); }
-void setScreenSizeForTesting(int widthPx, int heightPx) { testScreen() = QSize(widthPx, heightPx); }
+void setScreenSizeForTesting(int widthPx, int heightPx) {
+    testScreen() = (widthPx > 0 && heightPx > 0) ? QSize(widthPx, heightPx) : QSize();
+}
 
 void placeTwips(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
@@ -45,6 +50,14 @@ int mouseButton(Qt::MouseButton b) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
+}
+
+int shiftState(Qt::KeyboardModifiers m) {
+    int shift = 0;
+    if (m & Qt::ShiftModifier) shift |= 1;
+    if (m & Qt::ControlModifier) shift |= 2;
+    if (m & Qt::AltModifier) shift |= 4;
+    return shift;
 }
 
 // ---------------------------------------------------------------- Form
@@ -77,25 +90,15 @@ int Form::widthTwips() const { return toTwips(width()); }
 int Form::heightTwips() const { return toTwips(height()); }
 
 void Form::centre() {
-    move(toPixels((screenWidthTwips() - widthTwips()) / 2),
-         toPixels((screenHeightTwips() - heightTwips()) / 2));
+    const QPoint origin = screenRect().topLeft();
+    move(origin.x() + toPixels((screenWidthTwips() - widthTwips()) / 2),
+         origin.y() + toPixels((screenHeightTwips() - heightTwips()) / 2));
 }
 
 void Form::showForm() {
-    activatedThisShowing_ = false;
     show();
     raise();
     activateWindow();
-    if (!activatePending_) {
-        activatePending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            activatePending_ = false;
-            if (isVisible() && !activatedThisShowing_) {
-                activatedThisShowing_ = true;
-                if (onActivate) onActivate();
-            }
-        });
-    }
 }
 
 void Form::hideForm() { hide(); }
@@ -107,26 +110,40 @@ void Form::setWindowStateForm(WindowState s) {
         setWindowState(windowState() | Qt::WindowMinimized);
     } else {
         setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
     }
 }
 
 void Form::enterState(WindowState s) {
     state_ = s;
+    raiseResize();
+}
+
+void Form::raiseResize() {
+    reportedSize_ = size();
     if (onResize) onResize();
 }
 
 void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!e->spontaneous() && onResize) onResize();
+    // A spontaneous show is the window coming back from minimised: the same
+    // showing goes on, and the state change raises the Resize.
+    if (e->spontaneous()) return;
+    ++showing_;
+    activated_ = false;
+    raiseResize();
+    const unsigned showing = showing_;
+    QTimer::singleShot(0, this, [this, showing] {
+        if (showing != showing_ || activated_ || !isVisible()) return;
+        activated_ = true;
+        if (onActivate) onActivate();
+    });
 }
 
-void Form::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    activatedThisShowing_ = false;
-}
+void Form::hideEvent(QHideEvent* e) { QWidget::hideEvent(e); }
 
 void Form::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
@@ -137,14 +154,17 @@ void Form::changeEvent(QEvent* e) {
     }
 }
 
+// A change of size while shown is a Resize too (the first one comes with the
+// showing itself).
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isVisible() && state_ == WindowState::Normal && size() != reportedSize_) raiseResize();
+}
+
 bool Form::handleKey(QKeyEvent* ke) {
     int code = ke->key();
     if (onKeyDown) {
-        int shift = 0;
-        if (ke->modifiers() & Qt::ShiftModifier) shift |= 1;
-        if (ke->modifiers() & Qt::ControlModifier) shift |= 2;
-        if (ke->modifiers() & Qt::AltModifier) shift |= 4;
-        onKeyDown(code, shift);
+        onKeyDown(code, shiftState(ke->modifiers()));
         if (code == 0) return true;
     }
     int ascii = 0;
@@ -165,37 +185,73 @@ bool Form::handleKey(QKeyEvent* ke) {
 }
 
 bool Form::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if (state_ == WindowState::Minimized) {
-            setWindowStateForm(WindowState::Normal);
+    // Keys sent to the form itself; a key climbing up from a control was
+    // dealt with when it was handed to the control (see eventFilter).
+    if (e->type() == QEvent::KeyPress && e != forwardedKey_ && isEnabled()) {
+        if (handleKey(static_cast<QKeyEvent*>(e))) {
+            e->accept();
             return true;
         }
-        if (handleKey(ke)) return true;
     }
     return QWidget::event(e);
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w == this || w->window() != this) return false;
+    const QEvent::Type type = e->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return false;
+    if (e == forwardedKey_ || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != this) return false;
+
+    if (type == QEvent::MouseButtonRelease) {
+        const bool swallow = swallowRelease_;
+        swallowRelease_ = false;
+        return swallow;
+    }
     // Without a window manager a minimised window stays on the screen: the
-    // first click or key on it brings it back.
-    if (state_ == WindowState::Minimized &&
-        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)) {
+    // first click or key on it brings it back, and does nothing else.
+    if (state_ == WindowState::Minimized) {
+        swallowRelease_ = type != QEvent::KeyPress;
         setWindowStateForm(WindowState::Normal);
         return true;
     }
-    if (keyPreview_ && e->type() == QEvent::KeyPress && isEnabled()) {
-        static const QEvent* lastSeen = nullptr;
-        if (e == lastSeen) return false;  // the same key propagating to a parent
-        lastSeen = e;
-        return handleKey(static_cast<QKeyEvent*>(e));
+    if (type != QEvent::KeyPress || w == this) return false;
+
+    // A key for one of the controls: the form sees it first when it previews.
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (keyPreview_ && isEnabled() && handleKey(ke)) {
+        ke->accept();
+        return true;
     }
-    return false;
+    // Hand it to the control here, marked, so that if the control leaves it
+    // and it climbs on to the form, the form does not take it again.
+    QPointer<Form> self(this);
+    const QEvent* outer = forwardedKey_;
+    forwardedKey_ = e;
+    QCoreApplication::sendEvent(w, e);
+    if (self) forwardedKey_ = outer;
+    ke->accept();
+    return true;
 }
 
 // ---------------------------------------------------------------- ClickArea
+
+namespace {
+// The last left press on a click area, program-wide as on the original
+// platform: a double click needs the same area, the same spot (within a
+// pixel) and less than the double-click time between the presses.
+struct LastPress {
+    QPointer<QWidget> area;
+    QPoint globalPos;
+    uint32_t time = 0;
+};
+LastPress& lastPress() {
+    static LastPress p;
+    return p;
+}
+}  // namespace
 
 ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
     setCursor(pointerCursor());
@@ -203,39 +259,48 @@ ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
 }
 
 void ClickArea::mousePressEvent(QMouseEvent* e) {
-    const uint32_t now = timeGetTime();
-    const bool second = hasLastPress_ &&
-                        now - lastPress_ <= static_cast<uint32_t>(GetDoubleClickTime());
-    if (second) {
-        hasLastPress_ = false;
-        suppressClick_ = true;
-        if (onDblClick) onDblClick();
-        return;
-    }
-    hasLastPress_ = true;
-    lastPress_ = now;
+    pressed_ = e->button();
     suppressClick_ = false;
+    if (e->button() == Qt::LeftButton) {
+        const uint32_t now = timeGetTime();
+        const QPoint at = e->globalPosition().toPoint();
+        LastPress& last = lastPress();
+        const bool second = last.area == this &&
+                            now - last.time < static_cast<uint32_t>(GetDoubleClickTime()) &&
+                            std::abs(at.x() - last.globalPos.x()) < 2 &&
+                            std::abs(at.y() - last.globalPos.y()) < 2;
+        if (second) {
+            last.area = nullptr;  // a third press starts anew
+            suppressClick_ = true;
+            if (onDblClick) onDblClick();
+            return;
+        }
+        last.area = this;
+        last.globalPos = at;
+        last.time = now;
+    }
     if (onMouseDown) {
         const QPoint p = e->position().toPoint();
-        int shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
-        if (e->modifiers() & Qt::ControlModifier) shift |= 2;
-        if (e->modifiers() & Qt::AltModifier) shift |= 4;
-        onMouseDown(mouseButton(e->button()), shift, toTwips(p.x()), toTwips(p.y()));
+        onMouseDown(mouseButton(e->button()), shiftState(e->modifiers()), toTwips(p.x()),
+                    toTwips(p.y()));
     }
 }
 
 void ClickArea::mouseDoubleClickEvent(QMouseEvent* e) {
-    // Qt's own double-click detection is not used: our double-click time rules.
+    // Qt's own double-click detection is not used: our clock and double-click
+    // time rule, so Qt's double click counts as a plain press here.
     mousePressEvent(e);
 }
 
 void ClickArea::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != pressed_) return;  // no press of ours (or another button)
+    pressed_ = Qt::NoButton;
     if (suppressClick_) {
         suppressClick_ = false;
         return;
     }
-    if (rect().contains(e->position().toPoint()) && onClick) onClick();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick();
 }
 
 }  // namespace platform

@@ -40,7 +40,8 @@ public:
     // Places the form at ((screen width - width) / 2, (screen height - height) / 2).
     void centre();
 
-    // Show and hide; show raises Activate once per showing (queued).
+    // Show and hide; every showing (hidden to visible, whether through
+    // showForm or show) raises Resize at once and Activate once, queued.
     void showForm();
     void hideForm();
     void setEnabledForm(bool on) { setEnabled(on); }
@@ -52,8 +53,11 @@ public:
     WindowState windowStateForm() const { return state_; }
 
     // Keys reach the form before its controls; a handler that sets the key to 0
-    // swallows it.
+    // swallows it. Without key preview the form gets only the keys sent to
+    // itself (no control of it has the focus): a key that a control leaves
+    // unhandled does not climb on to the form, with or without preview.
     void setKeyPreview(bool on) { keyPreview_ = on; }
+    bool keyPreview() const { return keyPreview_; }
 
     // Events, set by the screen that owns the form.
     std::function<void()> onActivate;
@@ -66,21 +70,28 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool handleKey(QKeyEvent* ke);
     void enterState(WindowState s);
+    void raiseResize();
 
     WindowState state_ = WindowState::Normal;
     bool keyPreview_ = false;
-    bool activatePending_ = false;
-    bool activatedThisShowing_ = false;
+    const QEvent* forwardedKey_ = nullptr;  // a key being handed to a control
+    bool swallowRelease_ = false;           // of the click that restored the window
+    unsigned showing_ = 0;                  // counts the showings
+    bool activated_ = false;                // Activate raised for this showing
+    QSize reportedSize_;
 };
 
 // A transparent click area over a painted background, with a custom cursor.
-// Raises MouseDown on press, Click on release; a second press within the
-// double-click time raises DblClick in place of the Click that would follow.
+// Raises MouseDown on any button's press and Click on the left button's
+// release inside the area. A second left press on the same spot within the
+// double-click time (platform clock) raises DblClick in place of MouseDown,
+// and its release no Click: MouseDown, Click, DblClick.
 class ClickArea : public QWidget {
     Q_OBJECT
 public:
@@ -96,8 +107,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    uint32_t lastPress_ = 0;
-    bool hasLastPress_ = false;
+    Qt::MouseButton pressed_ = Qt::NoButton;  // the press this area saw
     bool suppressClick_ = false;
 };
 
@@ -107,5 +117,7 @@ QCursor pointerCursor();
 
 // Mouse button numbers as the games see them.
 int mouseButton(Qt::MouseButton b);  // 1 left, 2 right, 4 middle, 0 other
+// Shift state as the games see it: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftState(Qt::KeyboardModifiers m);
 
 }  // namespace platform

@@ -6,8 +6,17 @@
 // drawing goes to the window only, the image keeps what it held, and an
 // exposure shows the image and raises Paint. Only changed rectangles are sent
 // to the window.
+//
+// Exposures: Qt serves the window's own repaints (another window moved away,
+// and so on) from its backing store, which always holds windowImage(), so
+// those never reach the game. Showing the box (with its window) and restoring
+// the window from minimised count as a full exposure; it is handled after the
+// events already waiting (as the original platform paints last), so a form's
+// Resize and Activate run before the Paint that follows them.
 #include "platform/surface.h"
 
+#include <QColor>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -38,22 +47,35 @@ public:
     // show and restore; tests call it directly.
     void expose(const QRect& r);
 
+    // Colour of the parts of the box that no picture covers (after a resize
+    // that makes the box larger than its picture). Light grey by default.
+    void setBackColor(const QColor& c);
+    // Sizes the box in pixels; both images keep their top-left content.
+    void setSizePixels(int width, int height);
+
     // Raised on exposure while the persistent image is off.
     std::function<void()> onPaint;
     // Mouse events in twips relative to the box (button 1 left, 2 right, 4 middle).
     std::function<void(int button, int shift, int xTwips, int yTwips)> onMouseDown;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void sendToWindow(const QRect& r);
+    void fitImages() const;
 
     bool persistent_ = true;
-    QImage image_;   // the persistent image
-    QImage window_;  // what the window shows
+    QColor backColor_{0xC0, 0xC0, 0xC0};
+    // Both images follow the box's size, also while it is hidden (when Qt
+    // holds its resize events back), hence mutable.
+    mutable QImage image_;   // the persistent image
+    mutable QImage window_;  // what the window shows
+    QRegion pendingExposure_;
 };
 
 }  // namespace platform
