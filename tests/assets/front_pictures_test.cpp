@@ -107,7 +107,7 @@ TEST(FrontPictures, OptionsWordsLieUnderTheirAreasAndLampsShowRed) {
     }
     EXPECT_GT(inkShare(options, QRect(436, 382, 65, 21)), 0.1) << "Exit";
     // Where the song caption and the owner's name are written the sheet stays plain.
-    EXPECT_LT(inkShare(options, QRect(272, 186, 82, 21)), 0.01) << "song caption";
+    EXPECT_LT(inkShare(options, QRect(278, 186, 70, 21)), 0.01) << "song caption";
     EXPECT_LT(inkShare(options, QRect(215, 391, 209, 17)), 0.01) << "owner name";
 }
 

@@ -349,7 +349,7 @@ QImage optionsPicture() {
         const double x1 = row.first.area.left() - 8;
         if (y == kSongCaption.y()) {
             // The song caption sits on the leader; leave it a clear space.
-            dotLeader(p, x0, x1, y + 16, kSongCaption.center().x() - 52, kSongCaption.center().x() + 52);
+            dotLeader(p, x0, x1, y + 16, kSongCaption.center().x() - 42, kSongCaption.center().x() + 42);
         } else {
             dotLeader(p, x0, x1, y + 16);
         }
