@@ -151,6 +151,9 @@ void importHiScore(QWidget* parent) {
     }
     for (int i = 0; i < kEntries; ++i) {
         const ScoreRow& e = (*rows)[i];
+        // An empty row is no entry: ranked with the value 0 it would push
+        // entries whose score text holds no number out of the table.
+        if (e.name.isEmpty() && e.score.isEmpty()) continue;
         rankEntry(scoreValue(e.score), e.name, e.score);
     }
     platform::MsgBox("Score-Mix\rOK!", platform::MB_OK + platform::MB_ICONINFORMATION, kBoxTitle, parent);

@@ -1,0 +1,277 @@
+#include "highscore_fixture.h"
+
+#include "frontend/scorecontainer.h"
+#include "platform/files.h"
+#include "platform/helpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPalette>
+
+using namespace talvo;
+using Rows = std::vector<std::pair<QString, QString>>;
+
+namespace {
+const QString kDots26(26, '.');
+
+// An export file written by hand: the given entries, then a check row.
+void writeExport(const QString& path, QList<ScoreRow> entries, const QString& check) {
+    while (entries.size() < 7) entries.append(ScoreRow{});
+    entries.append(ScoreRow{QString(), check});
+    platform::Randomize(7);
+    ASSERT_TRUE(platform::writeBinary(path, ScoreContainer::write(entries)));
+}
+}  // namespace
+
+// ------------------------------------------------------------- table rules
+
+TEST(ScoreValue, ReadsTheLeadingNumber) {
+    const std::vector<std::pair<QString, int64_t>> cases = {
+        {"", 0}, {" 4200", 4200}, {"   17x", 17}, {"abc", 0}, {"x12", 0}, {" 2147483647", 2147483647},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(scoreValue(text), value) << text.toStdString();
+}
+
+TEST_F(HiScoreTest, RankingRulePutsATieAboveAndDropsRowSeven) {
+    setSevenEntries();
+    EXPECT_EQ(rankEntry(300, "New", "300"), 5);  // equal to row 5: goes above it
+    EXPECT_EQ(rows(), (Rows{{"P1", " 700"}, {"P2", " 600"}, {"P3", " 500"}, {"P4", " 400"},
+                            {"New", "300"}, {"P5", " 300"}, {"P6", " 200"}}));
+
+    EXPECT_EQ(rankEntry(199, "Low", " 199"), 0);  // below row 7
+    EXPECT_EQ(rows()[6], (std::pair<QString, QString>{"P6", " 200"}));
+
+    EXPECT_EQ(rankEntry(900, "Top", " 900"), 1);
+    EXPECT_EQ(rows()[0].first, "Top");
+    EXPECT_EQ(rows()[6].first, "P5");
+}
+
+TEST_F(HiScoreTest, RankingRuleFillsAnEmptyTableFromTheTop) {
+    EXPECT_EQ(rankEntry(5, "A", " 5"), 1);
+    EXPECT_EQ(rankEntry(9, "B", " 9"), 1);
+    EXPECT_EQ(rankEntry(1, "C", " 1"), 3);
+    EXPECT_EQ(rows(1, 4), (Rows{{"B", " 9"}, {"A", " 5"}, {"C", " 1"}, {"", ""}}));
+}
+
+struct EntryNameCase {
+    int guest;
+    QString owner;
+    QString expected;
+};
+
+TEST_F(HiScoreTest, RankingStepNamesTheEntry) {
+    const QString name29 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabc";
+    const std::vector<EntryNameCase> cases = {
+        {0, "Ace", "Ace" + kDots26},
+        {0, "", QString(29, '.')},
+        {0, name29, name29},
+        {1, "Ace", "Guest Player"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        G() = Globals{};
+        setSevenEntries();
+        G().HiScore[8][1] = c.owner;
+        G().Setting[4] = c.guest;
+        G().GameScore = 4200;
+        EXPECT_EQ(rankPendingScore(), 1);
+        EXPECT_EQ(G().HiScore[1][1], c.expected);
+        EXPECT_EQ(G().HiScore[1][2], " 4200");
+        EXPECT_EQ(G().HiScore[8][1], c.owner);  // the owner row stays
+        unloadScoreScreen();
+        flushDeletes();
+    }
+}
+
+TEST_F(HiScoreTest, RankingStepEntersWritesAndSlidesIn) {
+    setSevenEntries();
+    G().HiScore[8][1] = "Ace";
+    G().HiScore[9][1] = "owner text";
+    G().GameScore = 500;
+    G().BestScore = 0;
+
+    EXPECT_EQ(rankPendingScore(), 3);
+    EXPECT_EQ(G().Rank[8], 3);
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(G().Rank[n], 800 - 100 * n) << n;  // values before the entry
+    EXPECT_EQ(G().HiScore[3][1], "Ace" + kDots26);
+    EXPECT_EQ(G().HiScore[4][2], " 500");  // the former row 3, one place down
+    EXPECT_EQ(G().HiScore[7][2], " 200");  // the former row 7 left
+    EXPECT_EQ(G().BestScore, 700);
+    ASSERT_NE(G().Score, nullptr);
+    EXPECT_TRUE(G().Score->isVisible());
+
+    // All ten rows reached the file.
+    const Rows before = rows(1, 10);
+    unloadScoreScreen();
+    G() = Globals{};
+    LoadHiScore(".dat");
+    EXPECT_EQ(rows(1, 10), before);
+}
+
+TEST_F(HiScoreTest, ScoreBelowRowSevenChangesNothing) {
+    setSevenEntries();
+    G().GameScore = 99;
+    G().BestScore = 123;
+    EXPECT_EQ(rankPendingScore(), 0);
+    EXPECT_EQ(G().Rank[8], 0);
+    EXPECT_EQ(G().BestScore, 123);
+    EXPECT_EQ(rows()[6].first, "P7");
+    EXPECT_FALSE(QFile::exists(path("Talvo.dat")));
+    EXPECT_EQ(G().Score, nullptr);
+    EXPECT_TRUE(tops.empty());
+}
+
+TEST_F(HiScoreTest, HighScoreLines) {
+    setRows({{"Best", " 9000"}, {"Ace" + kDots26, " 4200"}});
+    EXPECT_EQ(hiScoreLine(2), "  2: Ace" + kDots26 + " :  4200");
+    EXPECT_EQ(hiScoreLine(2).size(), 42);
+    EXPECT_EQ(hiScoreLine(5), "  5:  : ");
+
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    G().Rank[8] = 0;
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(hiScoreLineColour(n), text) << n;
+    G().Rank[8] = 2;
+    EXPECT_EQ(hiScoreLineColour(2), QColor(192, 64, 0));
+    EXPECT_EQ(hiScoreLineColour(1), text);
+    EXPECT_EQ(hiScoreLineColour(3), text);
+}
+
+// ------------------------------------------------------------- Talvo.dat
+
+TEST_F(HiScoreTest, SaveAndLoadKeepAllTenRowsAndTheOwner) {
+    setSevenEntries();
+    G().HiScore[9][1] = "Ace Games";
+    G().HiScore[10][2] = "ten";
+    SaveHiScore("Ace");
+    EXPECT_EQ(G().HiScore[8][1], "Ace");
+    SaveHiScore("");  // keeps the owner
+    const Rows saved = rows(1, 10);
+
+    setRows(Rows(10, {"junk", "junk"}));
+    LoadHiScore(".dat");
+    EXPECT_EQ(rows(1, 10), saved);
+    EXPECT_EQ(G().HiScore[8][1], "Ace");
+}
+
+TEST_F(HiScoreTest, LoadEmptiesTheTableWhenTheFileIsMissingOrDamaged) {
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"missing", QByteArray()},
+        {"short", QByteArray("ABC")},
+        {"step out of range", QByteArray("xxxAxxZxx")},
+        {"byte beyond 8 bits", QByteArray("xxxAxxExxxx") + char(0xFF)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path("Talvo.dat"));
+        if (!bytes.isEmpty()) {
+            ASSERT_TRUE(platform::writeBinary(path("Talvo.dat"), bytes));
+        }
+        setRows(Rows(10, {"old", " 1"}));
+        LoadHiScore(".dat");
+        EXPECT_EQ(rows(1, 10), Rows(10));
+    }
+}
+
+TEST_F(HiScoreTest, ShorterTableWrittenOverALongerFileReadsBack) {
+    setRows(Rows(10, {QString(29, 'W'), " 2147483647"}));
+    SaveHiScore("");
+    const auto longSize = QFile(path("Talvo.dat")).size();
+    setRows(Rows(10));
+    setRows({{"A", " 1"}});
+    SaveHiScore("");
+    EXPECT_LT(QFile(path("Talvo.dat")).size(), longSize);
+
+    setRows(Rows(10, {"x", "x"}));
+    LoadHiScore(".dat");
+    Rows expected(10);
+    expected[0] = {"A", " 1"};
+    EXPECT_EQ(rows(1, 10), expected);
+}
+
+// ------------------------------------------------------------- export and import
+
+TEST_F(HiScoreTest, ImportingTheTablesOwnExportDoublesTheTopEntries) {
+    setSevenEntries();
+    G().Rank[8] = 4;
+    G().BestScore = 700;
+    exportHiScore(QDir::currentPath(), nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File: Talvo.EXP\rready!");
+    EXPECT_EQ(boxes[0].title, "ScoreFile");
+    EXPECT_EQ(boxes[0].flags, platform::MB_OK + platform::MB_ICONINFORMATION);
+
+    // Eight rows, the last holding the check sum of row 1's name.
+    const auto exported = ScoreContainer::read(*platform::readBinary(path("Talvo.EXP")), 9);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ((*exported)[7], (ScoreRow{"", QString::number('P' + '1')}));
+    EXPECT_EQ((*exported)[8], ScoreRow{});
+
+    importHiScore(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Score-Mix\rOK!");
+    EXPECT_EQ(boxes[1].flags, platform::MB_OK + platform::MB_ICONINFORMATION);
+    EXPECT_EQ(rows(), (Rows{{"P1", " 700"}, {"P1", " 700"}, {"P2", " 600"}, {"P2", " 600"},
+                            {"P3", " 500"}, {"P3", " 500"}, {"P4", " 400"}}));
+    EXPECT_EQ(G().Rank[8], 4);
+    EXPECT_EQ(G().BestScore, 700);
+    EXPECT_FALSE(QFile::exists(path("Talvo.dat")));
+}
+
+TEST_F(HiScoreTest, ExportOfAnEmptyTableImportsWithoutChange) {
+    exportHiScore(QDir::currentPath(), nullptr);
+    const auto exported = ScoreContainer::read(*platform::readBinary(path("Talvo.EXP")), 8);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ((*exported)[7].score, "0");
+
+    setRows({{"Kim", " 50"}, {"Lou", " 40"}});
+    importHiScore(nullptr);
+    EXPECT_EQ(boxes.back().text, "Score-Mix\rOK!");
+    EXPECT_EQ(rows(1, 3), (Rows{{"Kim", " 50"}, {"Lou", " 40"}, {"", ""}}));
+}
+
+TEST_F(HiScoreTest, RefusedExportFilesLeaveTheTable) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"missing", [] {}},
+        {"damaged", [this] { ASSERT_TRUE(platform::writeBinary(path("Talvo.EXP"), "abcZefAhij")); }},
+        {"name of entry 1 changed",
+         [this] { writeExport(path("Talvo.EXP"), {{"Ace", " 900"}}, QString::number('A' + 'c' + 'f')); }},
+        {"check row missing", [this] { writeExport(path("Talvo.EXP"), {{"Ace", " 900"}}, ""); }},
+    };
+    for (const auto& [what, prepare] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path("Talvo.EXP"));
+        prepare();
+        setSevenEntries();
+        boxes.clear();
+        importHiScore(nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "ScoreFile Error!\r");
+        EXPECT_EQ(boxes[0].title, "ScoreFile");
+        EXPECT_EQ(boxes[0].flags, platform::MB_OK + platform::MB_ICONSTOP);
+        EXPECT_EQ(rows()[0].first, "P1");
+        EXPECT_EQ(rows()[6].first, "P7");
+    }
+}
+
+TEST_F(HiScoreTest, ImportedScoreWithoutANumberCountsAsZero) {
+    const QString check = QString::number('B' + 'o' + 'b');
+    writeExport(path("Talvo.EXP"), {{"Bob", "lots"}}, check);
+
+    setSevenEntries();  // no row holds 0: Bob stays out
+    importHiScore(nullptr);
+    EXPECT_EQ(boxes.back().text, "Score-Mix\rOK!");
+    EXPECT_EQ(rows()[6].first, "P7");
+
+    setRows(Rows(7));
+    setRows({{"Kim", " 50"}});  // rows 2..7 hold 0
+    importHiScore(nullptr);
+    EXPECT_EQ(rows(1, 2), (Rows{{"Kim", " 50"}, {"Bob", "lots"}}));
+}
+
+TEST_F(HiScoreTest, ExportThatCannotBeWrittenSaysSo) {
+    setSevenEntries();
+    exportHiScore(path("no such folder"), nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File: Talvo.EXP\rcould not be written!");
+    EXPECT_EQ(boxes[0].flags, platform::MB_OK + platform::MB_ICONSTOP);
+}

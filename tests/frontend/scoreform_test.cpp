@@ -1,0 +1,106 @@
+#include "highscore_fixture.h"
+
+#include "frontend/scoreform.h"
+
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+using namespace talvo;
+
+namespace {
+ScoreForm* scoreForm() { return qobject_cast<ScoreForm*>(G().Score); }
+}  // namespace
+
+TEST_F(HiScoreTest, SlideInFromAboveOnEachScreenSize) {
+    struct Case {
+        int w, h;
+        std::vector<int> tops;  // start, the moves, the final place
+        QPoint place;           // pixels
+    };
+    const std::vector<Case> cases = {
+        {640, 480, {0, 0, 0}, {0, 0}},
+        {800, 600, {-900, -900, -600, -300, 0, 300, 600, 900, 900}, {80, 60}},
+        {1024, 768, {-2160, -2160, -1860, -1560, -1260, -960, -660, -360, -60, 240, 540, 840, 1140, 1440, 1740,
+                     2040, 2160},
+         {192, 144}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        platform::setScreenSizeForTesting(c.w, c.h);
+        G() = Globals{};
+        tops.clear();
+        G().GameScore = 10;
+        ASSERT_EQ(rankPendingScore(), 1);
+        EXPECT_EQ(tops, c.tops);
+        ScoreForm* form = scoreForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->pos(), c.place);
+        EXPECT_EQ(form->size(), QSize(640, 480));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isEnabled());
+        // The new entry's line is filled and coloured.
+        EXPECT_EQ(form->Punkt[0]->text(), hiScoreLine(1));
+        EXPECT_EQ(form->Punkt[0]->palette().color(QPalette::WindowText), QColor(192, 64, 0));
+        unloadScoreScreen();
+        flushDeletes();
+    }
+}
+
+TEST_F(HiScoreTest, LookShowsTheLinesCentred) {
+    platform::setScreenSizeForTesting(800, 600);
+    setSevenEntries();
+    G().Rank[8] = 0;  // no game in this run: no line coloured
+    showScoreScreen();
+    ScoreForm* form = scoreForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->pos(), QPoint(80, 60));
+    EXPECT_TRUE(form->isVisible());
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_EQ(form->Punkt[n - 1]->text(), hiScoreLine(n));
+        EXPECT_EQ(form->Punkt[n - 1]->palette().color(QPalette::WindowText), hiScoreLineColour(n));
+    }
+    EXPECT_EQ(form->Punkt[0]->geometry(), QRect(120, 136, 401, 25));
+    EXPECT_EQ(form->Punkt[6]->geometry(), QRect(120, 328, 401, 25));
+    EXPECT_EQ(form->Image1->geometry(), QRect(280, 360, 81, 25));
+
+    // The lines are filled anew on each showing.
+    form->hideForm();
+    setRows({{"Zed", " 1"}});
+    G().Rank[8] = 1;
+    showScoreScreen();
+    EXPECT_EQ(scoreForm(), form);
+    EXPECT_EQ(form->Punkt[0]->text(), "  1: Zed :  1");
+    EXPECT_EQ(form->Punkt[0]->palette().color(QPalette::WindowText), QColor(192, 64, 0));
+}
+
+TEST_F(HiScoreTest, ExitAndEscReturnToTheMenu) {
+    const std::vector<std::pair<const char*, std::function<void(ScoreForm*)>>> ways = {
+        {"Exit", [](ScoreForm* f) { QTest::mouseClick(f->Image1, Qt::LeftButton); }},
+        {"Esc", [](ScoreForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+    };
+    for (const auto& [what, leave] : ways) {
+        SCOPED_TRACE(what);
+        auto main = std::make_unique<platform::Form>();
+        main->setBoundsTwips(0, 0, 9600, 7200);
+        G().Main = main.get();
+        main->setEnabledForm(false);  // Look hides and disables Main
+        showScoreScreen();
+        QPointer<ScoreForm> form = scoreForm();
+        ASSERT_TRUE(form);
+
+        QTest::keyClick(form, Qt::Key_A);  // other keys do nothing
+        QTest::keyClick(form, Qt::Key_Return);
+        EXPECT_EQ(G().Score, form.data());
+        EXPECT_TRUE(form->isVisible());
+
+        leave(form);
+        EXPECT_EQ(G().Score, nullptr);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(main->isEnabled());
+        flushDeletes();
+        EXPECT_FALSE(form);  // unloaded
+        G().Main = nullptr;
+    }
+}
