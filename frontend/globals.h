@@ -2,6 +2,7 @@
 // The program-wide block that every form of Talvo shares for the whole run.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class Form;
@@ -16,10 +17,11 @@ struct Globals {
     int64_t Rank[9] = {};       // 1..7 score values as last ranked, 8 the row of the last entry
     int32_t GameScore = 0;      // 0: no game pending
     int32_t BestScore = 0;
-    QString SoundPath;          // program folder + "\Sound\"
+    QString SoundPath;          // host path of the sound folder, "<program folder>/Sound/"
     QString CmdText;            // the last open command built
     int32_t TaktCount = 0;      // seconds since the menu song last started
     bool hiScoreFileRead = false;
+    bool quitting = false;      // the program is ending: loops inside handlers stop
 
     // The forms while they are loaded (nullptr otherwise).
     platform::Form* Main = nullptr;
@@ -27,9 +29,31 @@ struct Globals {
     platform::Form* Options = nullptr;
     platform::Form* Score = nullptr;
     platform::Form* Game = nullptr;
+
+    // Loads Main and runs its start-up sequence. The front end fills it in, so
+    // the game hands back to the menu without linking against it.
+    std::function<void()> LoadMain;
 };
 
 // The one block of this run.
 Globals& G();
+
+// Hides a loaded form and frees it once control is back in the event loop;
+// the slot is cleared at once.
+void unloadForm(platform::Form*& slot);
+
+// Every media command of Talvo goes out here (tests watch them through trace).
+int sendMusik(const QString& command);
+
+// Seams for the tests: the blocking sleep, a record of the steps the screens
+// take, and the end of the program.
+struct Hooks {
+    std::function<void(int ms)> sleep;            // default: platform::Sleep
+    std::function<void(const QString&)> trace;    // default: nothing
+    std::function<void()> quit;                   // default: QCoreApplication::exit(0)
+};
+Hooks& hooks();
+void trace(const QString& step);
+void pauseProgram(int ms);
 
 }  // namespace talvo

@@ -1,4 +1,5 @@
 #include "frontend/program.h"
+#include "platform/media.h"
 
 #include <QApplication>
 
@@ -6,5 +7,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Talvo");
     talvo::startProgram();
-    return app.exec();
+    const int rc = app.exec();
+    platform::closeAllMedia();
+    platform::shutdownAudio();
+    return rc;
 }

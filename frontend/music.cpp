@@ -1,7 +1,40 @@
-// Placeholder until the music is written.
 #include "frontend/music.h"
 
+#include "frontend/globals.h"
+#include "platform/files.h"
+#include "platform/media.h"
+
 namespace talvo {
-void Midi(const QString&, const QString&) {}
-void Sound(int) {}
+
+QString openCommand(const QString& song) {
+    return "open " + platform::hostPath(G().SoundPath) + song + ".mid type sequencer alias Musik";
+}
+
+void Midi(const QString& a, const QString& b) {
+    if (a == "play" && G().Setting[2] != 0) {
+        G().CmdText = openCommand(b);
+        sendMusik(G().CmdText);
+        sendMusik("play Musik");
+    } else if (a == "stop") {
+        sendMusik("close Musik");
+    }
+}
+
+void Sound(int nr) {
+    const QString file = QString("S%1").arg(nr, 2, 10, QChar('0'));
+    trace("sound " + file);
+    platform::sndPlaySound(platform::hostPath(G().SoundPath + file), platform::SND_ASYNC);
+}
+
+bool MusikLoop() {
+    Globals& g = G();
+    if (g.Setting[2] == 0) return false;
+    ++g.TaktCount;
+    if (g.TaktCount < g.Song[1] - 2) return false;
+    g.TaktCount = 0;
+    sendMusik("seek Musik to 0 notify");
+    sendMusik("play Musik");
+    return true;
+}
+
 }  // namespace talvo

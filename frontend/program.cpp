@@ -1,21 +1,28 @@
 #include "frontend/program.h"
 
 #include "assets/talvo_assets.h"
+#include "frontend/globals.h"
+#include "frontend/mainform.h"
 #include "platform/form.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 namespace talvo {
+
 void startProgram() {
     talvo_assets::init();
-    auto* form = new platform::Form();
-    form->setWindowTitle("Talvo");
-    form->setBoundsTwips(0, 0, 9600, 7200);
-    form->centre();
-    auto* pic = new QLabel(form);
-    pic->setPixmap(QPixmap(":/talvo/Main.png"));
-    pic->setGeometry(0, 0, 640, 480);
-    form->showForm();
+    const QPixmap cursor(":/talvo/Cursor.png");
+    if (!cursor.isNull()) platform::setPointerCursor(QCursor(cursor, 5, 1));
+    QApplication::setWindowIcon(QIcon(":/talvo/Icon.png"));
+    // Forms come and go (Main is unloaded during a game); the program ends by
+    // its own exits only.
+    QApplication::setQuitOnLastWindowClosed(false);
+    G().LoadMain = [] { loadMain(); };
+    // Main loads inside the event loop, so an end during start-up ends it.
+    QTimer::singleShot(0, [] { loadMain(); });
 }
+
 }  // namespace talvo

@@ -1,0 +1,371 @@
+#include "frontend/mainform.h"
+
+#include "frontend/globals.h"
+#include "frontend/highscore.h"
+#include "frontend/music.h"
+#include "frontend/optionsform.h"
+#include "frontend/settings.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/files.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+
+namespace talvo {
+
+namespace {
+
+constexpr int kScreenW = 9600;
+constexpr int kScreenH = 7200;
+constexpr int kUnrollStep = 600;
+
+// The splash: a picture on a dark purple ground, no behaviour of its own.
+class LogoForm : public platform::Form {
+public:
+    LogoForm() : picture_(":/talvo/Logo.png") {
+        setWindowTitle("Talvo");
+        setEnabledForm(false);
+    }
+    ~LogoForm() override {
+        if (G().Logo == this) G().Logo = nullptr;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(64, 0, 64));
+        p.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+// Shown windows are drawn before the program blocks or moves on, so the
+// splash and every unrolling step reach the screen; no input is handled here.
+void presentNow(QWidget* w) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w->repaint();
+}
+
+void sizeScreen(platform::Form* f) {
+    f->setBoundsTwips(0, 0, kScreenW, kScreenH);
+    f->centre();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- NameBox
+
+NameBox::NameBox(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(30);
+    setAlignment(Qt::AlignCenter);
+    // The separators of the high-score file never enter a name.
+    setValidator(new QRegularExpressionValidator(QRegularExpression("[^+*#!]*"), this));
+}
+
+void NameBox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (onEnter) onEnter();
+    } else if (e->key() != Qt::Key_Escape) {
+        QLineEdit::keyPressEvent(e);
+    }
+    e->accept();  // the form never sees a key meant for the box
+}
+
+// ---------------------------------------------------------------- Main
+
+MainForm::MainForm() : picture_(":/talvo/Main.png") {
+    setWindowTitle("Talvo");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto area = [this](int l, int t, int w, int h, void (MainForm::*handler)()) {
+        auto* a = new platform::ClickArea(this);
+        platform::placeTwips(a, l, t, w, h);
+        a->onClick = [this, handler] { (this->*handler)(); };
+        return a;
+    };
+    Start = area(3600, 2520, 2415, 495, &MainForm::StartClick);
+    Look = area(3240, 3240, 3135, 495, &MainForm::LookClick);
+    Opti = area(3600, 4200, 2415, 495, &MainForm::OptiClick);
+    Ex_it = area(4320, 5640, 1095, 375, &MainForm::ExitClick);
+
+    Bitte = new QLabel(this);
+    platform::placeTwips(Bitte, 3120, 3000, 3375, 1215);
+    Bitte->setCursor(platform::pointerCursor());
+    Bitte->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The blanks of the caption centre its lines in the classic system font.
+    QFont small;
+    small.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial"});
+    small.setPixelSize(11);
+    Bitte->setFont(small);
+    Bitte->setAutoFillBackground(true);
+    Bitte->hide();
+
+    UserName = new NameBox(this);
+    platform::placeTwips(UserName, 3360, 3720, 2895, 285);
+    UserName->onEnter = [this] { OwnerName = UserName->text(); };
+    UserName->hide();
+
+    onKeyPress = [this](int& key) {
+        if (key == 27) ExitClick();
+    };
+
+    Takt.setInterval(200);
+    connect(&Takt, &QTimer::timeout, this, &MainForm::TaktTick);
+}
+
+MainForm::~MainForm() {
+    if (G().Main == this) G().Main = nullptr;
+}
+
+int MainForm::GetTipp() { return platform::GetDoubleClickTime(); }
+
+int MainForm::SetTipp(int setT) {
+    trace(QString("SetTipp %1").arg(setT));
+    platform::SetDoubleClickTime(setT);
+    return 0;
+}
+
+void MainForm::Load() {
+    Globals& g = G();
+    QPointer<MainForm> self(this);
+    Takt.start();
+
+    // 1. A double-click time the game's clicks can live with.
+    if (GetTipp() < 400) SetTipp(500);
+
+    // 2. Folders.
+    ProgPath = platform::programFolder();
+    g.SoundPath = soundFolderOf(ProgPath);
+
+    // 3. The prompt text: an empty line, then English and German.
+    Bitte->setText(QString("\n") + "                   Please enter your name:" + "\n" +
+                   "             Bitte geben Sie Ihren Namen ein:");
+
+    // 4. Settings.
+    trace("LoadIni");
+    LoadIni();
+
+    // 5. The menu song is opened, not started.
+    g.CmdText = openCommand("M01");
+    sendMusik(g.CmdText);
+
+    // 6. Both screens sized and centred.
+    auto* logo = new LogoForm();
+    g.Logo = logo;
+    sizeScreen(logo);
+    trace("size Logo");
+    sizeScreen(this);
+    trace("size Main");
+
+    // 7. The splash.
+    Sound(1);
+    logo->showForm();
+    trace("show Logo");
+    presentNow(logo);
+    pauseProgram(1000);
+    Sound(2);
+
+    // 8. The menu unrolls downwards over the splash.
+    setHeightTwips(0);
+    showForm();
+    trace("show Main");
+    for (int h = 0; h <= kScreenH; h += kUnrollStep) {
+        setHeightTwips(h);
+        trace(QString("height %1").arg(h));
+        presentNow(this);
+        if (!self || g.quitting) return;
+    }
+
+    // 9. The high-score file, once a run.
+    if (!g.hiScoreFileRead && platform::existsExactCase(ProgPath, "Talvo.dat")) {
+        trace("LoadHiScore");
+        LoadHiScore(".dat");
+        g.hiScoreFileRead = true;
+    }
+
+    // 10. The owner's name, while none is stored.
+    if (g.HiScore[8][1].isEmpty()) {
+        if (!ownerNamePrompt()) return;
+    }
+
+    // 11. The splash goes.
+    unloadForm(g.Logo);
+    trace("unload Logo");
+
+    // 12. The score of the game just ended.
+    if (g.GameScore != 0) {
+        trace("rank");
+        rankPendingScore();
+        if (!self || g.quitting) return;
+    }
+
+    // 13. The first tick starts the menu song a second from now.
+    if (g.Setting[2] != 0) {
+        g.TaktCount = g.Song[1] - 1;
+        Takt.setInterval(1000);
+        Takt.start();
+        trace("Takt 1000");
+    }
+
+    // 14. First start.
+    if (g.Setting[11] != 0) return;
+    askDisclaimer();
+}
+
+bool MainForm::ownerNamePrompt() {
+    trace("name prompt");
+    Bitte->show();
+    UserName->show();
+    setMenuEnabled(false);
+    OwnerName.clear();
+    QPointer<MainForm> self(this);
+    while (OwnerName.size() < 3) {
+        // Hands the events over, sleeping while there are none.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!self || G().quitting) return false;
+    }
+    Bitte->hide();
+    UserName->hide();
+    setMenuEnabled(true);
+    storeOwnerName();
+    return true;
+}
+
+void MainForm::storeOwnerName() {
+    Globals& g = G();
+    // Entries pad names to 29 characters; the box takes one more.
+    const QString name = OwnerName.left(29);
+    g.HiScore[8][1] = name;
+    // A fresh installation shows its owner on the Options screen too.
+    if (g.HiScore[9][1].isEmpty()) g.HiScore[9][1] = name;
+    trace("owner " + name);
+    SaveHiScore(name);
+}
+
+QString disclaimerText() {
+    const char* lines[] = {
+        "TALVO V1.0",
+        "for Windows95 \u00ae",
+        "",
+        "A game by the Talvo project",
+        "",
+        "Web: https://talvo.example.org",
+        "Mail: talvo@example.org",
+        "",
+        "This program is given as it is,",
+        "without warranty of any kind,",
+        "expressed or implied. The whole",
+        "risk as to its quality and its",
+        "performance lies with you. The",
+        "makers are not liable for any",
+        "damage arising from the use of",
+        "this program or from its failure.",
+        "",
+        "Windows95 \u00ae is a registered trademark of",
+        "the Microsoft Corporation",
+        "",
+        "Do you agree ?",
+    };
+    QString text;
+    for (const char* l : lines) text += QString::fromUtf8(l) + "\r";
+    return text;
+}
+
+void MainForm::askDisclaimer() {
+    Globals& g = G();
+    g.Setting[11] = 1;
+    const int answer = platform::MsgBox(disclaimerText(),
+                                        platform::MB_YESNO + platform::MB_ICONEXCLAMATION +
+                                            platform::MB_DEFBUTTON2,
+                                        "DISCLAIMER", this);
+    if (answer == platform::IDYES) {
+        g.Setting[11] = 1;
+        writeSettingsFile();
+        trace("settings written");
+        return;
+    }
+    Midi("stop", "");
+    g.Setting[11] = 0;
+    endProgram();
+}
+
+void MainForm::setMenuEnabled(bool on) {
+    for (platform::ClickArea* a : {Start, Look, Opti, Ex_it}) a->setEnabled(on);
+}
+
+void MainForm::TaktTick() {
+    if (MusikLoop()) Takt.setInterval(1000);
+}
+
+void MainForm::StartClick() {
+    Globals& g = G();
+    for (int64_t& r : g.Rank) r = 0;
+    Midi("stop", "");
+    Takt.stop();
+    Takt.setInterval(0);
+    g.GameScore = 0;
+    g.TaktCount = 0;
+    platform::Form* self = this;
+    if (g.Main == self) unloadForm(g.Main);
+    showGame();
+}
+
+void MainForm::LookClick() {
+    showScoreScreen();
+    hideForm();
+    setEnabledForm(false);
+}
+
+void MainForm::OptiClick() {
+    openOptions();
+    setEnabledForm(false);
+}
+
+void MainForm::ExitClick() {
+    Midi("stop", "");
+    endProgram();
+}
+
+void MainForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture_);
+}
+
+void MainForm::closeEvent(QCloseEvent* e) {
+    // Closing the window by the desktop's means ends the program like Exit.
+    e->ignore();
+    if (!G().quitting) ExitClick();
+}
+
+// ---------------------------------------------------------------- program
+
+void loadMain() {
+    auto* m = new MainForm();
+    G().Main = m;
+    m->Load();
+}
+
+void endProgram() {
+    Globals& g = G();
+    unloadForm(g.Game);
+    unloadScoreScreen();
+    unloadForm(g.Options);
+    unloadForm(g.Logo);
+    unloadForm(g.Main);
+    g.quitting = true;
+    trace("end");
+    if (hooks().quit)
+        hooks().quit();
+    else
+        QCoreApplication::exit(0);
+}
+
+}  // namespace talvo
