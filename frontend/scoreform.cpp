@@ -4,6 +4,7 @@
 #include "frontend/highscore.h"
 #include "frontend/music.h"
 
+#include <QCloseEvent>
 #include <QPixmap>
 
 namespace talvo {
@@ -87,6 +88,11 @@ void ScoreForm::leave() {
         main->setFocus();
     }
     unload();
+}
+
+void ScoreForm::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (G().Score == this) leave();
 }
 
 void ScoreForm::unload() {

@@ -32,6 +32,10 @@ public:
     std::array<QLabel*, 7> Punkt{};
     platform::ClickArea* Image1 = nullptr;
 
+protected:
+    // Closed by the desktop's means: leave as Exit does, so Main comes back.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     ScoreForm();
     void moveTop(int left, int top);

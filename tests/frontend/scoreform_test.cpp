@@ -74,10 +74,11 @@ TEST_F(HiScoreTest, LookShowsTheLinesCentred) {
     EXPECT_EQ(form->Punkt[0]->palette().color(QPalette::WindowText), QColor(192, 64, 0));
 }
 
-TEST_F(HiScoreTest, ExitAndEscReturnToTheMenu) {
+TEST_F(HiScoreTest, LeavingReturnsToTheMenu) {
     const std::vector<std::pair<const char*, std::function<void(ScoreForm*)>>> ways = {
         {"Exit", [](ScoreForm* f) { QTest::mouseClick(f->Image1, Qt::LeftButton); }},
         {"Esc", [](ScoreForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"window closed", [](ScoreForm* f) { f->close(); }},
     };
     for (const auto& [what, leave] : ways) {
         SCOPED_TRACE(what);
