@@ -1,0 +1,358 @@
+#include "platform/clock.h"
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::ClickArea;
+using platform::Form;
+using platform::WindowState;
+
+// ------------------------------------------------------------ geometry
+
+TEST(FormGeometry, CentresOnTheScreenInTwips) {
+    const struct {
+        int screenW, screenH, left, top;
+    } cases[] = {
+        {640, 480, 0, 0},
+        {800, 600, 1200, 900},
+        {600, 400, -300, -600},  // smaller screen: the form reaches past its edges
+    };
+    Form form;
+    form.setBoundsTwips(0, 0, 9600, 7200);
+    for (const auto& c : cases) {
+        platform::setScreenSizeForTesting(c.screenW, c.screenH);
+        EXPECT_EQ(platform::screenWidthTwips(), c.screenW * 15);
+        EXPECT_EQ(platform::screenHeightTwips(), c.screenH * 15);
+        form.centre();
+        EXPECT_EQ(form.leftTwips(), c.left) << c.screenW;
+        EXPECT_EQ(form.topTwips(), c.top) << c.screenW;
+        EXPECT_EQ(form.widthTwips(), 9600);
+        EXPECT_EQ(form.heightTwips(), 7200);
+    }
+    platform::setScreenSizeForTesting(0, 0);
+}
+
+TEST(FormGeometry, BorderStyles) {
+    Form borderless(platform::Border::None);
+    EXPECT_TRUE(borderless.windowFlags() & Qt::FramelessWindowHint);
+    Form fixed(platform::Border::FixedSingle);
+    fixed.setBoundsTwips(0, 0, 3000, 1500);
+    EXPECT_FALSE(fixed.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(fixed.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(fixed.minimumSize(), QSize(200, 100));
+    EXPECT_EQ(fixed.maximumSize(), QSize(200, 100));
+}
+
+// ------------------------------------------------------------ state, resize, activation
+
+namespace {
+// A shown form that records its Resize (with the state read inside it) and
+// Activate events.
+class ShownForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.setBoundsTwips(0, 0, 1500, 1500);
+        area = new ClickArea(&form);
+        platform::placeTwips(area, 150, 150, 600, 600);
+        area->onMouseDown = [this](int, int, int, int) { seen.push_back("mousedown"); };
+        area->onClick = [this] { seen.push_back("click"); };
+        form.onResize = [this] {
+            seen.push_back(form.windowStateForm() == WindowState::Minimized ? "resize min"
+                                                                             : "resize normal");
+        };
+        form.onActivate = [this] { seen.push_back("activate"); };
+        form.showForm();
+        QCoreApplication::processEvents();
+        seen.clear();
+    }
+    void mouse(QEvent::Type type, QWidget* w) {
+        QMouseEvent ev(type, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(w, &ev);
+    }
+    Form form;
+    ClickArea* area = nullptr;
+    std::vector<std::string> seen;
+};
+using Seen = std::vector<std::string>;
+}  // namespace
+
+TEST_F(ShownForm, FirstShowingRaisesResizeThenActivate) {
+    Form other;
+    other.onResize = [&] { seen.push_back("resize"); };
+    other.onActivate = [&] { seen.push_back("activate"); };
+    other.showForm();
+    EXPECT_EQ(seen, Seen{"resize"});  // Activate is queued after the show
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (Seen{"resize", "activate"}));
+}
+
+TEST_F(ShownForm, ActivateOncePerShowing) {
+    form.showForm();  // already shown: no new showing
+    QCoreApplication::processEvents();
+    form.setWindowStateForm(WindowState::Minimized);
+    QCoreApplication::processEvents();
+    form.setWindowStateForm(WindowState::Normal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (Seen{"resize min", "resize normal"}));
+
+    seen.clear();
+    form.hideForm();
+    form.showForm();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (Seen{"resize normal", "activate"}));
+
+    // Hidden again before the queued Activate runs: that showing is over.
+    seen.clear();
+    form.hideForm();
+    form.showForm();
+    form.hideForm();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, Seen{"resize normal"});
+}
+
+TEST_F(ShownForm, MinimiseAndRestoreFromCodeRaiseResizeWithTheNewState) {
+    form.setWindowStateForm(WindowState::Minimized);
+    EXPECT_EQ(seen, Seen{"resize min"});
+    EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);
+    form.setWindowStateForm(WindowState::Minimized);  // no change, no Resize
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, Seen{"resize min"});
+    form.setWindowStateForm(WindowState::Normal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (Seen{"resize min", "resize normal"}));
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(ShownForm, WindowManagerStateChangesRaiseResize) {
+    form.setWindowState(Qt::WindowMinimized);  // as from the task bar
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.windowStateForm(), WindowState::Minimized);
+    form.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (Seen{"resize min", "resize normal"}));
+}
+
+TEST_F(ShownForm, ClickOrKeyOnTheMinimisedWindowRestoresItAndDoesNothingElse) {
+    // A click on a control: restores; neither MouseDown nor Click follow.
+    form.setWindowStateForm(WindowState::Minimized);
+    mouse(QEvent::MouseButtonPress, area);
+    mouse(QEvent::MouseButtonRelease, area);
+    EXPECT_EQ(seen, (Seen{"resize min", "resize normal"}));
+    EXPECT_EQ(form.windowStateForm(), WindowState::Normal);
+
+    // Restored, the next click works as usual.
+    seen.clear();
+    mouse(QEvent::MouseButtonPress, area);
+    mouse(QEvent::MouseButtonRelease, area);
+    EXPECT_EQ(seen, (Seen{"mousedown", "click"}));
+
+    // A key on the form itself (no control has the focus): restores, and the
+    // key goes no further.
+    seen.clear();
+    int keys = 0;
+    form.onKeyPress = [&](int&) { ++keys; };
+    form.setWindowStateForm(WindowState::Minimized);
+    QTest::keyClick(&form, Qt::Key_Space);
+    EXPECT_EQ(seen, (Seen{"resize min", "resize normal"}));
+    EXPECT_EQ(keys, 0);
+    QTest::keyClick(&form, Qt::Key_Space);
+    EXPECT_EQ(keys, 1);
+}
+
+TEST_F(ShownForm, SizeChangeWhileShownRaisesResize) {
+    form.setHeightTwips(600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.heightTwips(), 600);
+    EXPECT_EQ(seen, Seen{"resize normal"});
+}
+
+// ------------------------------------------------------------ keys
+
+namespace {
+struct KeyCase {
+    const char* name;
+    bool preview;
+    bool toControl;     // sent to the line edit (else to the form itself)
+    Qt::Key key;
+    int zeroIn;         // 0 none, 1 KeyDown sets 0, 2 KeyPress sets 0
+    int formDown, formPress;
+    QString editText;   // what the line edit holds afterwards
+};
+}  // namespace
+
+TEST(FormKeys, PreviewSwallowingAndNoSecondHandling) {
+    const KeyCase cases[] = {
+        {"preview sees a typed key first", true, true, Qt::Key_A, 0, 1, 1, "a"},
+        {"KeyPress set to 0 swallows", true, true, Qt::Key_A, 2, 1, 1, ""},
+        {"KeyDown set to 0 swallows", true, true, Qt::Key_A, 1, 1, 0, ""},
+        // The line edit leaves Esc: it climbs to the form, which saw it already.
+        {"unhandled key is not handled twice", true, true, Qt::Key_Escape, 0, 1, 1, ""},
+        {"no preview: typed key is the control's", false, true, Qt::Key_A, 0, 0, 0, "a"},
+        {"no preview: a key the control leaves", false, true, Qt::Key_Escape, 0, 0, 0, ""},
+        {"no preview: key sent to the form", false, false, Qt::Key_Escape, 0, 1, 1, ""},
+        {"preview: key sent to the form", true, false, Qt::Key_A, 0, 1, 1, ""},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        auto* edit = new QLineEdit(&form);
+        form.setKeyPreview(c.preview);
+        int down = 0, press = 0;
+        form.onKeyDown = [&](int& code, int) {
+            ++down;
+            if (c.zeroIn == 1) code = 0;
+        };
+        form.onKeyPress = [&](int& ascii) {
+            ++press;
+            if (c.zeroIn == 2) ascii = 0;
+        };
+        form.showForm();
+        QCoreApplication::processEvents();
+        QTest::keyClick(c.toControl ? static_cast<QWidget*>(edit) : &form, c.key);
+        EXPECT_EQ(down, c.formDown);
+        EXPECT_EQ(press, c.formPress);
+        EXPECT_EQ(edit->text(), c.editText);
+    }
+}
+
+TEST(FormKeys, EveryKeyOfASeriesIsSeen) {
+    // Events built one after another at the same address are still new keys.
+    Form form;
+    auto* edit = new QLineEdit(&form);
+    form.setKeyPreview(true);
+    std::vector<int> got;
+    form.onKeyPress = [&](int& ascii) { got.push_back(ascii); };
+    for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClicks(edit, "ab");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(got, (std::vector<int>{27, 27, 27, 'a', 'b', 13}));
+    EXPECT_EQ(edit->text(), "ab");
+}
+
+TEST(FormKeys, ShiftStateAndCodes) {
+    Form form;
+    std::vector<std::pair<int, int>> got;
+    form.onKeyDown = [&](int& code, int shift) {
+        if (code == Qt::Key_Left || code == Qt::Key_Down) got.push_back({code, shift});
+    };
+    QTest::keyClick(&form, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(&form, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{Qt::Key_Left, 3}, {Qt::Key_Down, 4}}));
+}
+
+// ------------------------------------------------------------ click areas
+
+namespace {
+class ClickAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setClockForTesting([this] { return now; });
+        platform::SetDoubleClickTime(500);
+        parent.resize(200, 200);
+        area = new ClickArea(&parent);
+        area->setGeometry(20, 20, 100, 50);
+        area->onMouseDown = [this](int b, int s, int x, int y) {
+            seen.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " +
+                           std::to_string(x) + " " + std::to_string(y));
+        };
+        area->onClick = [this] { seen.push_back("click"); };
+        area->onDblClick = [this] { seen.push_back("dblclick"); };
+    }
+    void TearDown() override { platform::setClockForTesting(nullptr); }
+
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+        QMouseEvent ev(type, at, area->mapToGlobal(at), b,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
+        QApplication::sendEvent(area, &ev);
+    }
+    // A click at time t: press, then release at the same place.
+    void click(uint32_t t, QPoint at = {10, 7}, Qt::MouseButton b = Qt::LeftButton) {
+        now = t;
+        send(QEvent::MouseButtonPress, at, b);
+        send(QEvent::MouseButtonRelease, at, b);
+    }
+
+    uint32_t now = 100000;
+    QWidget parent;
+    ClickArea* area = nullptr;
+    std::vector<std::string> seen;
+};
+}  // namespace
+
+TEST_F(ClickAreaTest, MouseDownInTwipsThenClick) {
+    click(1000, {10, 7});
+    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click"}));
+}
+
+TEST_F(ClickAreaTest, SecondPressWithinDoubleClickTimeIsDblClick) {
+    click(1000);
+    click(1499);
+    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "dblclick"}));
+
+    // A third quick press starts anew.
+    seen.clear();
+    click(1600);
+    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click"}));
+}
+
+TEST_F(ClickAreaTest, PressesThatAreNotADoubleClick) {
+    const struct {
+        const char* name;
+        uint32_t gap;
+        QPoint second;
+        Qt::MouseButton button;
+        Seen want;
+    } cases[] = {
+        {"at the double-click time", 500, {10, 7}, Qt::LeftButton,
+         {"down 1 0 150 105", "click", "down 1 0 150 105", "click"}},
+        {"two pixels away", 100, {12, 7}, Qt::LeftButton,
+         {"down 1 0 150 105", "click", "down 1 0 180 105", "click"}},
+        {"right button", 100, {10, 7}, Qt::RightButton,
+         {"down 2 0 150 105", "down 2 0 150 105"}},
+    };
+    uint32_t t = 10000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        t += 10000;
+        click(t, {10, 7}, c.button);
+        click(t + c.gap, c.second, c.button);
+        EXPECT_EQ(seen, c.want);
+    }
+}
+
+TEST_F(ClickAreaTest, DoubleClickTimeIsReadAtEachPress) {
+    platform::SetDoubleClickTime(100);  // as during the game's frame loop
+    click(1000);
+    click(1150);
+    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "down 1 0 150 105", "click"}));
+}
+
+TEST_F(ClickAreaTest, ReleaseOutsideOrWithoutPressGivesNoClick) {
+    now = 1000;
+    send(QEvent::MouseButtonPress, {10, 7});
+    send(QEvent::MouseButtonRelease, {150, 7});  // dragged off the area
+    send(QEvent::MouseButtonRelease, {10, 7});   // a release without a press
+    EXPECT_EQ(seen, Seen{"down 1 0 150 105"});
+}
+
+TEST_F(ClickAreaTest, QtDoubleClickEventCountsAsPress) {
+    // Qt's own detection sends a DblClick in place of the second press; our
+    // clock decides.
+    now = 1000;
+    send(QEvent::MouseButtonPress, {10, 7});
+    send(QEvent::MouseButtonRelease, {10, 7});
+    now = 1700;
+    send(QEvent::MouseButtonDblClick, {10, 7});
+    send(QEvent::MouseButtonRelease, {10, 7});
+    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "down 1 0 150 105", "click"}));
+}
