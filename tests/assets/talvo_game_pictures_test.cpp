@@ -1,1 +1,293 @@
+// The pictures of Talvo's play field: sizes, masks, the hit map, the sprite
+// sheet, and the tiles that must match the background where the game copies
+// one over the other.
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cmath>
+#include <vector>
+
+#include "assets/talvo_assets.h"
+
+namespace {
+
+QImage picture(const QString& name) {
+    static const bool ready = (talvo_assets::init(), true);
+    (void)ready;
+    return QImage(":/talvo/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr QRgb kBlack = 0xff000000;
+constexpr QRgb kWhite = 0xffffffff;
+
+QString at(QPoint p) { return QString("(%1, %2)").arg(p.x()).arg(p.y()); }
+
+// Slot centres by ring 1..3, then the half-step places of rings 1..3, spoke 1..8.
+const QPoint kPlaces[6][8] = {
+    {{320, 201}, {348, 212}, {359, 240}, {348, 268}, {320, 279}, {292, 268}, {281, 240}, {293, 213}},
+    {{320, 169}, {371, 189}, {392, 240}, {371, 291}, {320, 312}, {269, 291}, {248, 240}, {270, 190}},
+    {{320, 136}, {394, 166}, {425, 240}, {394, 314}, {320, 344}, {247, 313}, {217, 240}, {246, 166}},
+    {{335, 204}, {356, 225}, {356, 255}, {335, 276}, {305, 276}, {284, 255}, {284, 225}, {305, 203}},
+    {{348, 174}, {387, 213}, {387, 268}, {348, 307}, {292, 307}, {254, 269}, {253, 213}, {293, 174}},
+    {{361, 144}, {418, 201}, {417, 279}, {361, 336}, {280, 336}, {225, 281}, {224, 201}, {281, 144}},
+};
+
+TEST(TalvoGamePictures, EveryPictureHasItsSize) {
+    struct Size { QString name; int w, h; };
+    std::vector<Size> sizes = {
+        {"Back", 640, 480}, {"Sprites", 216, 135}, {"R_Maske", 241, 241}, {"Pf_Lamp", 99, 49},
+        {"Pun5", 5, 5}, {"Pun6", 5, 5}, {"Pun7", 5, 5}, {"Mask12", 10, 10}, {"Mask13", 5, 5},
+        {"Mask14", 256, 94}, {"Over", 256, 94}, {"High0", 93, 19}, {"High1", 93, 19},
+        {"Bonus0", 81, 27}, {"Bonus1", 81, 27}, {"Bonus2", 70, 26}, {"Bonus3", 70, 26},
+        {"Mag0", 37, 71}, {"Mag1", 34, 68}, {"Mag2", 69, 37}, {"Mag3", 66, 34},
+        {"Mag4", 37, 71}, {"Mag5", 34, 68}, {"Mag6", 69, 37}, {"Mag7", 66, 34},
+    };
+    for (int i = 0; i <= 9; ++i) sizes.push_back({QString("Z%1").arg(i), 16, 17});
+    for (int i = 0; i <= 4; ++i) sizes.push_back({QString("Pun%1").arg(i), 10, 10});
+    for (int i = 8; i <= 11; ++i) sizes.push_back({QString("Mask%1").arg(i), 24, 24});
+    for (int i = 0; i <= 4; ++i) sizes.push_back({QString("Sto%1").arg(i), 27, 26});
+    for (int i = 0; i <= 3; ++i) sizes.push_back({QString("Kr%1").arg(i), 15, 15});
+    for (int i = 0; i <= 7; ++i) sizes.push_back({QString("Kup%1").arg(i), 24, 24});
+    for (const Size& s : sizes) {
+        const QImage img = picture(s.name);
+        ASSERT_FALSE(img.isNull()) << qPrintable(s.name);
+        EXPECT_EQ(img.size(), QSize(s.w, s.h)) << qPrintable(s.name);
+    }
+}
+
+// A shape drawn transparently: its mask (black shape on white) and its picture
+// (the shape on white). Outside the mask the picture must be white, or the
+// draw would stain whatever lies beneath.
+struct TransparentShape {
+    QString picture;
+    QPoint cell;
+    QString mask;
+    QPoint maskCell;
+    QSize size;
+};
+
+std::vector<TransparentShape> transparentShapes() {
+    std::vector<TransparentShape> shapes;
+    for (int col = 0; col < 8; ++col)
+        for (int row = 0; row < 4; ++row)
+            shapes.push_back({"Sprites", {27 * col, 27 * row}, "Sprites", {27 * col, 108}, {27, 27}});
+    for (int i = 0; i < 8; ++i) shapes.push_back({QString("Kup%1").arg(i), {}, QString("Mask%1").arg(8 + i % 4), {}, {24, 24}});
+    for (int i = 0; i <= 4; ++i) shapes.push_back({QString("Pun%1").arg(i), {}, "Mask12", {}, {9, 9}});
+    for (int i = 5; i <= 7; ++i) shapes.push_back({QString("Pun%1").arg(i), {}, "Mask13", {}, {4, 5}});
+    shapes.push_back({"Over", {}, "Mask14", {}, {256, 94}});
+    return shapes;
+}
+
+TEST(TalvoGamePictures, MasksAreStrictlyBlackAndWhite) {
+    for (const TransparentShape& s : transparentShapes()) {
+        const QImage mask = picture(s.mask);
+        int black = 0;
+        for (int y = 0; y < s.size.height(); ++y)
+            for (int x = 0; x < s.size.width(); ++x) {
+                const QRgb m = mask.pixel(s.maskCell + QPoint(x, y));
+                ASSERT_TRUE(m == kBlack || m == kWhite) << qPrintable(s.mask + at(s.maskCell + QPoint(x, y)));
+                black += m == kBlack;
+            }
+        EXPECT_GT(black, s.size.width() * s.size.height() / 5) << qPrintable(s.mask) << " shows almost no shape";
+    }
+}
+
+TEST(TalvoGamePictures, TransparentPicturesAreWhiteOutsideTheirMasks) {
+    for (const TransparentShape& s : transparentShapes()) {
+        const QImage pic = picture(s.picture);
+        const QImage mask = picture(s.mask);
+        int coloured = 0;
+        for (int y = 0; y < s.size.height(); ++y)
+            for (int x = 0; x < s.size.width(); ++x) {
+                const QRgb c = pic.pixel(s.cell + QPoint(x, y));
+                const bool inside = mask.pixel(s.maskCell + QPoint(x, y)) == kBlack;
+                if (inside) {
+                    coloured += c != kWhite;
+                } else {
+                    ASSERT_EQ(c, kWhite) << qPrintable(s.picture + at(s.cell + QPoint(x, y)));
+                }
+            }
+        EXPECT_GT(coloured, 0) << qPrintable(s.picture + at(s.cell)) << " is blank inside its mask";
+    }
+}
+
+TEST(SpriteSheet, DiagonalCellsKeepTheirOuterRowsAndColumnsSeeThrough) {
+    const QImage sheet = picture("Sprites");
+    for (int col : {2, 6})
+        for (int row = 0; row < 5; ++row)
+            for (int i = 0; i < 27; ++i)
+                for (QPoint p : {QPoint(i, 0), QPoint(i, 26), QPoint(0, i), QPoint(26, i)}) {
+                    const QPoint q = QPoint(27 * col, 27 * row) + p;
+                    ASSERT_EQ(sheet.pixel(q), kWhite) << "cell " << col << "," << row << " at " << qPrintable(at(q));
+                }
+}
+
+TEST(SpriteSheet, EachColumnTurnsTheLongAxisByAnEighthOfAHalfTurnClockwise) {
+    const QImage sheet = picture("Sprites");
+    for (int col = 0; col < 8; ++col) {
+        // Principal axis of the yellow piece's body (its shadow left out).
+        auto body = [&](int x, int y) { return qRed(sheet.pixel(27 * col + x, 54 + y)) > 45 && sheet.pixel(27 * col + x, 54 + y) != kWhite; };
+        double n = 0, sx = 0, sy = 0;
+        for (int y = 0; y < 27; ++y)
+            for (int x = 0; x < 27; ++x)
+                if (body(x, y)) n += 1, sx += x, sy += y;
+        ASSERT_GT(n, 100) << "column " << col;
+        const double mx = sx / n, my = sy / n;
+        double cxx = 0, cyy = 0, cxy = 0;
+        for (int y = 0; y < 27; ++y)
+            for (int x = 0; x < 27; ++x)
+                if (body(x, y)) cxx += (x - mx) * (x - mx), cyy += (y - my) * (y - my), cxy += (x - mx) * (y - my);
+        // Angle of the long axis, clockwise from vertical, in [0, 180).
+        const double fromX = 0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;  // y grows downwards
+        const double fromVertical = std::fmod(fromX + 90 + 360, 180.0);
+        double diff = std::fabs(fromVertical - col * 22.5);
+        diff = std::min(diff, 180 - diff);
+        EXPECT_LT(diff, 6.0) << "column " << col << " long axis at " << fromVertical;
+        // The piece sits in the middle of its cell, where the game centres it on a slot.
+        EXPECT_NEAR(mx, 13.0, 1.0) << "column " << col;
+        EXPECT_NEAR(my, 13.0, 1.0) << "column " << col;
+    }
+}
+
+// Reference points of the hit map, in zone order centre, rings 1..3, corners NW, NE, SE, SW.
+const QPoint kHitRefs[8] = {{120, 120}, {120, 80}, {120, 50}, {120, 20}, {30, 30}, {220, 30}, {220, 220}, {30, 220}};
+
+int zoneAt(const QImage& map, QPoint p) {
+    for (int z = 0; z < 8; ++z)
+        if (map.pixel(p) == map.pixel(kHitRefs[z])) return z;
+    return -1;
+}
+
+TEST(HitMap, HoldsEightFlatZonesAndBlackOnly) {
+    const QImage map = picture("R_Maske");
+    std::vector<QRgb> refs;
+    for (QPoint p : kHitRefs) {
+        const QRgb c = map.pixel(p);
+        EXPECT_NE(c, kBlack) << qPrintable(at(p));
+        for (QRgb seen : refs) EXPECT_NE(c, seen) << "two zones share a colour at " << qPrintable(at(p));
+        refs.push_back(c);
+    }
+    for (int y = 0; y < 241; ++y)
+        for (int x = 0; x < 241; ++x)
+            if (map.pixel(x, y) != kBlack) {
+                ASSERT_GE(zoneAt(map, {x, y}), 0) << "stray colour at " << qPrintable(at({x, y}));
+            }
+    // Beside the corner bands and off the board the map is black.
+    for (QPoint p : {QPoint(5, 60), QPoint(60, 5), QPoint(235, 60), QPoint(180, 5), QPoint(5, 180), QPoint(235, 180)})
+        EXPECT_EQ(map.pixel(p), kBlack) << qPrintable(at(p));
+}
+
+TEST(HitMap, SlotsAndGateLampsLandInTheirZones) {
+    const QImage map = picture("R_Maske");
+    const QPoint origin(200, 120);  // where the map lies on the play field
+    for (int ring = 1; ring <= 3; ++ring)
+        for (int half = 0; half < 2; ++half)
+            for (const QPoint& centre : kPlaces[ring - 1 + 3 * half])
+                for (QPoint d : {QPoint(0, 0), QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+                    EXPECT_EQ(zoneAt(map, centre + d - origin), ring) << "ring " << ring << " at " << qPrintable(at(centre + d));
+    EXPECT_EQ(zoneAt(map, QPoint(320, 240) - origin), 0);
+    EXPECT_EQ(zoneAt(map, QPoint(327, 246) - origin), 0);
+    // Gate lamps NW, NE, SE, SW: their middles answer to the corner zones 4..7.
+    const QPoint lamps[4] = {{216, 135}, {402, 135}, {401, 320}, {216, 321}};
+    for (int g = 0; g < 4; ++g)
+        EXPECT_EQ(zoneAt(map, lamps[g] + QPoint(12, 12) - origin), 4 + g) << "lamp " << g + 1;
+}
+
+// A tile and the place of the background where the game shows it in the
+// background's own look: there both must agree pixel for pixel (within the
+// mask for tiles drawn transparently).
+struct Restore {
+    QString tile;
+    QRect source;
+    QPoint place;
+    QString mask;  // empty: the whole rectangle
+};
+
+std::vector<Restore> restores() {
+    std::vector<Restore> r = {
+        {"Pf_Lamp", {0, 25, 24, 24}, {216, 135}, {}},   {"Pf_Lamp", {25, 25, 24, 24}, {402, 135}, {}},
+        {"Pf_Lamp", {50, 25, 24, 24}, {401, 320}, {}},  {"Pf_Lamp", {75, 25, 24, 24}, {216, 321}, {}},
+        {"Kup0", {0, 0, 24, 24}, {152, 71}, "Mask8"},   {"Kup1", {0, 0, 24, 24}, {465, 71}, "Mask9"},
+        {"Kup2", {0, 0, 24, 24}, {153, 384}, "Mask10"}, {"Kup3", {0, 0, 24, 24}, {465, 383}, "Mask11"},
+        {"Mag0", {0, 0, 36, 71}, {135, 206}, {}},       {"Mag1", {0, 0, 34, 68}, {472, 206}, {}},
+        {"Mag2", {0, 0, 68, 37}, {288, 54}, {}},        {"Mag3", {0, 0, 66, 34}, {287, 392}, {}},
+        {"Sto0", {0, 0, 27, 26}, {307, 227}, {}},       {"High0", {0, 0, 92, 19}, {26, 14}, {}},
+        {"Bonus0", {0, 0, 80, 26}, {14, 87}, {}},       {"Bonus2", {0, 0, 70, 26}, {20, 148}, {}},
+    };
+    for (int x : {614, 597, 580, 563, 546, 529, 512, 114, 97, 80, 63, 46, 29, 12}) r.push_back({"Z0", {0, 0, 14, 15}, {x, 47}, {}});
+    for (int x : {73, 55, 37, 19}) r.push_back({"Z0", {0, 0, 14, 15}, {x, 122}, {}});
+    const QPoint pattern[24] = {
+        {581, 86}, {609, 98}, {620, 125}, {609, 152}, {581, 163}, {555, 152}, {543, 125}, {554, 98},
+        {581, 98}, {601, 106}, {608, 125}, {600, 143}, {581, 151}, {563, 143}, {555, 125}, {562, 106},
+        {581, 110}, {592, 114}, {596, 125}, {591, 135}, {581, 139}, {571, 135}, {567, 125}, {571, 115},
+    };
+    for (QPoint p : pattern) r.push_back({"Pun0", {0, 0, 9, 9}, p, "Mask12"});
+    const QPoint dots[40] = {
+        {122, 128}, {207, 43}, {127, 120}, {200, 47}, {131, 113}, {192, 51}, {136, 106}, {186, 56}, {142, 99}, {180, 61},
+        {428, 42}, {512, 126}, {435, 46}, {508, 119}, {442, 50}, {504, 113}, {449, 55}, {499, 106}, {456, 60}, {494, 100},
+        {124, 349}, {207, 433}, {128, 356}, {200, 428}, {132, 362}, {192, 423}, {137, 369}, {186, 419}, {142, 375}, {180, 414},
+        {428, 432}, {513, 349}, {435, 428}, {508, 356}, {442, 424}, {503, 363}, {449, 419}, {498, 369}, {456, 414}, {493, 375},
+    };
+    // The unlit danger dot is Pun5: the background shows it at every dot place.
+    for (QPoint p : dots) r.push_back({"Pun5", {0, 0, 4, 5}, p, "Mask13"});
+    return r;
+}
+
+TEST(Background, AgreesWithEveryTileWhereTheGameRestoresIt) {
+    const QImage back = picture("Back");
+    for (const Restore& r : restores()) {
+        const QImage tile = picture(r.tile);
+        const QImage mask = r.mask.isEmpty() ? QImage() : picture(r.mask);
+        int compared = 0;
+        for (int y = 0; y < r.source.height(); ++y)
+            for (int x = 0; x < r.source.width(); ++x) {
+                if (!mask.isNull() && mask.pixel(x, y) != kBlack) continue;
+                ++compared;
+                ASSERT_EQ(tile.pixel(r.source.topLeft() + QPoint(x, y)), back.pixel(r.place + QPoint(x, y)))
+                    << qPrintable(r.tile) << " against Back at " << qPrintable(at(r.place + QPoint(x, y)));
+            }
+        EXPECT_GT(compared, 0) << qPrintable(r.tile);
+    }
+}
+
+TEST(Background, LitLooksDifferFromTheBackgroundLooks) {
+    struct Pair { QString lit; QRect litRect; QString dim; QRect dimRect; };
+    const Pair pairs[] = {
+        {"High1", {0, 0, 92, 19}, "High0", {0, 0, 92, 19}}, {"Bonus1", {0, 0, 80, 26}, "Bonus0", {0, 0, 80, 26}},
+        {"Bonus3", {0, 0, 70, 26}, "Bonus2", {0, 0, 70, 26}}, {"Mag4", {0, 0, 36, 71}, "Mag0", {0, 0, 36, 71}},
+        {"Mag5", {0, 0, 34, 68}, "Mag1", {0, 0, 34, 68}}, {"Mag6", {0, 0, 68, 37}, "Mag2", {0, 0, 68, 37}},
+        {"Mag7", {0, 0, 66, 34}, "Mag3", {0, 0, 66, 34}}, {"Kup4", {0, 0, 24, 24}, "Kup0", {0, 0, 24, 24}},
+        {"Pf_Lamp", {0, 0, 24, 24}, "Pf_Lamp", {0, 25, 24, 24}}, {"Pf_Lamp", {75, 0, 24, 24}, "Pf_Lamp", {75, 25, 24, 24}},
+        {"Sto1", {0, 0, 27, 26}, "Sto0", {0, 0, 27, 26}}, {"Pun1", {0, 0, 9, 9}, "Pun0", {0, 0, 9, 9}},
+    };
+    for (const Pair& p : pairs) {
+        const QImage lit = picture(p.lit).copy(p.litRect);
+        const QImage dim = picture(p.dim).copy(p.dimRect);
+        int differ = 0;
+        for (int y = 0; y < lit.height(); ++y)
+            for (int x = 0; x < lit.width(); ++x) differ += lit.pixel(x, y) != dim.pixel(x, y);
+        EXPECT_GT(differ, lit.width() * lit.height() / 10) << qPrintable(p.lit) << " looks like " << qPrintable(p.dim);
+    }
+}
+
+// The game lays hole tiles on every empty slot and half-step place: around
+// the hole itself the tile must show exactly the ring beneath it.
+TEST(Background, HoleTilesMatchTheirRingAroundTheHole) {
+    const QImage back = picture("Back");
+    for (int ring = 1; ring <= 3; ++ring) {
+        const QImage hole = picture(QString("Kr%1").arg(ring));
+        for (int half = 0; half < 2; ++half)
+            for (const QPoint& centre : kPlaces[ring - 1 + 3 * half])
+                for (int y = 0; y < 15; ++y)
+                    for (int x = 0; x < 15; ++x) {
+                        if (std::hypot(x - 7.0, y - 7.0) <= 7.5) continue;
+                        const QPoint p = centre - QPoint(7, 7) + QPoint(x, y);
+                        ASSERT_EQ(hole.pixel(x, y), back.pixel(p)) << "Kr" << ring << " at " << qPrintable(at(p));
+                    }
+    }
+}
+
+}  // namespace
