@@ -1,4 +1,5 @@
 #include "blockgame/program.h"
+#include "platform/media.h"
 
 #include <QApplication>
 
@@ -6,5 +7,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kubrin");
     kubrin::startProgram();
-    return app.exec();
+    const int rc = app.exec();
+    platform::shutdownAudio();
+    return rc;
 }

@@ -1,0 +1,468 @@
+#include "blockgame/forms.h"
+
+#include "blockgame/scores.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/helpers.h"
+#include "platform/media.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace kubrin {
+
+using platform::placeTwips;
+using platform::toPixels;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Kubrin");
+const QString kCredit = QStringLiteral("Talvo & Kubrin project");
+
+QPointer<Kubrin2>& menuPtr() {
+    static QPointer<Kubrin2> f;
+    return f;
+}
+QPointer<Kubrin>& playPtr() {
+    static QPointer<Kubrin> f;
+    return f;
+}
+
+QColor rgb(Rgb c) { return QColor::fromRgb(c | 0xFF000000u); }
+
+// Fonts by pixel size: points of the design at 15 twips a pixel.
+QFont makeFont(const QString& family, int px, bool bold = false, bool italic = false) {
+    QFont f(family);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+// The largest pixel size up to px at which text fits width.
+QFont fitted(QFont f, int px, const QString& text, int width) {
+    for (; px > 8; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width) break;
+    }
+    return f;
+}
+
+void setBack(QWidget* w, const QColor& back, const QColor& text = Qt::black) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Button, back);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::ButtonText, text);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int l, int t, int w, int h) {
+    auto* lab = new QLabel(text, parent);
+    placeTwips(lab, l, t, w, h);
+    lab->setAttribute(Qt::WA_TranslucentBackground);
+    return lab;
+}
+
+void setIcon(QWidget* w) {
+    const QIcon icon(QStringLiteral(":/kubrin/Icon.png"));
+    if (!icon.isNull()) w->setWindowIcon(icon);
+}
+
+// The menu's title, drawn like word art: a gradient filled, outlined and
+// shadowed "Kubrin". It only decorates.
+class TitleArt : public QLabel {
+public:
+    explicit TitleArt(QWidget* parent) : QLabel(QStringLiteral("Kubrin"), parent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing);
+        QFont f = makeFont(QStringLiteral("DejaVu Serif"), 80, true, true);
+        QPainterPath path;
+        path.addText(0, 0, f, text());
+        const QRectF box = path.boundingRect();
+        const QRectF room(6, 4, width() - 12, 96);  // the credit sits below
+        const double scale = std::min(room.width() / box.width(), room.height() / box.height());
+        QTransform t;
+        t.translate(room.center().x(), room.center().y());
+        t.scale(scale, scale);
+        t.translate(-box.center().x(), -box.center().y());
+        const QPainterPath shape = t.map(path);
+
+        g.fillPath(shape.translated(4, 4), QColor(0, 0, 0, 90));
+        QLinearGradient grad(0, room.top(), 0, room.bottom());
+        grad.setColorAt(0.0, QColor(255, 236, 90));
+        grad.setColorAt(0.5, QColor(255, 150, 0));
+        grad.setColorAt(1.0, QColor(205, 20, 20));
+        g.fillPath(shape, grad);
+        g.setPen(QPen(QColor(0, 0, 128), 2.2));
+        g.drawPath(shape);
+    }
+};
+
+}  // namespace
+
+Kubrin2* menuForm() { return menuPtr(); }
+Kubrin* playForm() { return playPtr(); }
+
+namespace {
+template <typename F>
+void unload(QPointer<F>& f) {
+    if (!f) return;
+    F* old = f;
+    f = nullptr;
+    old->hideForm();
+    old->deleteLater();
+}
+}  // namespace
+
+void showMenu() {
+    unload(playPtr());
+    auto* f = new Kubrin2(program());
+    menuPtr() = f;
+    f->Load();
+    f->showForm();
+    f->Text1->setFocus();
+}
+
+void showPlay() {
+    unload(menuPtr());
+    auto* f = new Kubrin(program());
+    playPtr() = f;
+    f->Load();
+    f->showForm();
+    f->setFocus();
+}
+
+// ------------------------------------------------------------------ Kubrin2
+
+Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle), p_(p) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(kCaption);
+    setIcon(this);
+    setBoundsTwips(570, 615, 8550, 5745);
+    setBack(this, QColor(192, 192, 192));
+
+    auto* image1 = new QLabel(this);
+    placeTwips(image1, 240, 120, 3795, 2400);
+    image1->setPixmap(QPixmap(QStringLiteral(":/kubrin/Image1.png")));
+    image1->setScaledContents(true);
+
+    auto* title = new TitleArt(this);
+    placeTwips(title, 4320, 120, 3855, 2055);
+
+    auto* label1 = label(this, kCredit, 4080, 1680, 2655, 735);
+    label1->setAlignment(Qt::AlignCenter);
+    label1->setFont(fitted(makeFont(QStringLiteral("Liberation Serif"), 21), 21, kCredit,
+                           toPixels(2655) - 4));
+
+    const QFont listFont = makeFont(QStringLiteral("DejaVu Sans"), 12);
+    const std::array<QString, 3> heads = {QStringLiteral("Slow"), QStringLiteral("Medium"),
+                                          QStringLiteral("Quick")};
+    const std::array<QColor, 3> listBack = {QColor(192, 255, 255), QColor(192, 192, 255),
+                                            QColor(128, 128, 255)};
+    const std::array<int, 3> headLeft = {240, 2280, 4320};
+    for (int i = 0; i < 3; ++i) {
+        auto* head = label(this, heads[i], headLeft[i], 2760, 1575, 255);
+        head->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12, true));
+
+        List1[i] = new QListWidget(this);
+        placeTwips(List1[i], 120 + 2040 * i, 3000, 735, 2595);
+        List2[i] = new QListWidget(this);
+        placeTwips(List2[i], 840 + 2040 * i, 3000, 1215, 2595);
+        for (QListWidget* list : {List1[i], List2[i]}) {
+            setBack(list, listBack[i]);
+            list->setFont(listFont);
+            list->setSortingEnabled(false);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        // A score and its name stay on one line when the lists scroll.
+        connect(List1[i]->verticalScrollBar(), &QScrollBar::valueChanged,
+                List2[i]->verticalScrollBar(), &QScrollBar::setValue);
+        connect(List2[i]->verticalScrollBar(), &QScrollBar::valueChanged,
+                List1[i]->verticalScrollBar(), &QScrollBar::setValue);
+        connect(List2[i], &QListWidget::itemClicked, this, [this, i] { List2_Click(i); });
+        connect(List2[i], &QListWidget::currentRowChanged, this, [this, i](int row) {
+            if (row >= 0) List2_Click(i);
+        });
+    }
+
+    auto* nameHead = label(this, QStringLiteral("Name"), 6600, 2400, 855, 255);
+    nameHead->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12, true));
+
+    Text1 = new QLineEdit(this);
+    placeTwips(Text1, 6480, 2640, 1815, 285);
+    Text1->setMaxLength(12);
+    Text1->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12));
+    // The score file keeps names in Latin-1, one per line.
+    Text1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), Text1));
+    {
+        QPalette pal = Text1->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
+        Text1->setPalette(pal);
+    }
+
+    auto* frame1 = new QGroupBox(QStringLiteral("Speed"), this);
+    placeTwips(frame1, 6360, 3120, 2055, 1575);
+    frame1->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12, true));
+    const std::array<int, 3> optionTop = {360, 720, 1080};
+    for (int i = 0; i < 3; ++i) {
+        Option1[i] = new QRadioButton(heads[i], frame1);
+        placeTwips(Option1[i], 120, optionTop[i], 1815, 300);
+        Option1[i]->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12));
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    Option1[1]->setChecked(true);
+
+    Command1 = new QPushButton(QStringLiteral("PLAY!"), this);
+    placeTwips(Command1, 6360, 4800, 2055, 735);
+    setBack(Command1, QColor(192, 192, 192));
+    Command1->setAutoFillBackground(false);
+    Command1->setFont(makeFont(QStringLiteral("DejaVu Serif"), 27, true, true));
+    Command1->setDefault(true);
+    Command1->setCursor(Qt::PointingHandCursor);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    // Enter presses the default button wherever the focus is.
+    setKeyPreview(true);
+    onKeyPress = [this](int& ascii) {
+        if (ascii != 13) return;
+        ascii = 0;
+        Command1_Click();
+    };
+}
+
+void Kubrin2::Load() {
+    clearHiTable(p_);
+    readHiTable(p_, platform::hostPath(QString::fromLatin1(kHiTableFile)));
+    for (int s = 1; s <= 3; ++s)
+        for (const ListRow& row : listRows(p_, s)) {
+            List1[s - 1]->addItem(row.score);
+            List2[s - 1]->addItem(row.name);
+        }
+    if (p_.Speed == 0) {
+        p_.Speed = 2;
+    } else {
+        p_.NoFocus = 1;
+        Option1[p_.Speed - 1]->setChecked(true);
+        Option1_Click(p_.Speed - 1);
+    }
+    Text1->setText(p_.Player);
+    platform::Randomize(platform::SecondsSinceMidnight());
+}
+
+void Kubrin2::Option1_Click(int index) {
+    p_.Speed = index + 1;
+    if (p_.NoFocus == 0) Text1->setFocus();
+    p_.NoFocus = 0;
+}
+
+void Kubrin2::List2_Click(int index) {
+    if (QListWidgetItem* item = List2[index]->currentItem()) Text1->setText(item->text());
+}
+
+void Kubrin2::Command1_Click() {
+    if (Text1->text().isEmpty()) {
+        platform::MsgBox(QStringLiteral("You have to type in a name first."),
+                         platform::MB_OK + platform::MB_ICONEXCLAMATION, kCaption, this);
+        Text1->setFocus();
+        return;
+    }
+    p_.Player = Text1->text();
+    p_.Tempo = tempoForSpeed(p_.Speed);
+    showPlay();
+}
+
+void Kubrin2::closeEvent(QCloseEvent* e) {
+    e->accept();
+    QCoreApplication::quit();
+}
+
+// ------------------------------------------------------------------- Kubrin
+
+// The board, its walls and floor, the preview and the score frame: shapes and
+// lines drawn on the form beneath its labels.
+class PlayCanvas : public QWidget {
+public:
+    PlayCanvas(Board& board, QWidget* parent) : QWidget(parent), board_(board) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    static QRect cellRect(int index) {
+        const int col = index % kColumns + 1;
+        const int row = index / kColumns + 1;
+        return {toPixels(1680 + 240 * (col - 1)), toPixels(120 + 240 * (kRows - row)),
+                toPixels(255), toPixels(255)};
+    }
+    static QRect previewRect(int index) {
+        const int col = index % 4 + 1;
+        const int row = index / 4 + 1;
+        return {toPixels(360 + 240 * (col - 1)), toPixels(480 + 240 * (row - 1)), toPixels(255),
+                toPixels(255)};
+    }
+    static QRect previewFrame() { return {toPixels(240), toPixels(360), toPixels(1215), toPixels(975)}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter g(this);
+        g.fillRect(e->rect(), QColor(192, 255, 192));
+
+        // Walls and floor, black and two pixels wide, hugging the cells.
+        g.fillRect(toPixels(1665) - 1, toPixels(120), 2, toPixels(6140) - toPixels(120) + 1, Qt::black);
+        g.fillRect(toPixels(4110) - 1, toPixels(120), 2, toPixels(6140) - toPixels(120) + 1, Qt::black);
+        g.fillRect(toPixels(1665) - 1, toPixels(6150) - 1, toPixels(4105) - toPixels(1665) + 2, 2,
+                   Qt::black);
+
+        const auto& cells = board_.cells();
+        for (int k = 0; k < kColumns * kRows; ++k)
+            if (cellRect(k).intersects(e->rect())) drawCell(g, cellRect(k), cells[k], kWhite);
+
+        g.setRenderHint(QPainter::Antialiasing);
+        const QRect frame = previewFrame();
+        g.setPen(QPen(Qt::black, 2));
+        g.setBrush(QColor(224, 224, 224));
+        g.drawRoundedRect(QRectF(frame).adjusted(1, 1, -1, -1), 9, 9);
+        g.setRenderHint(QPainter::Antialiasing, false);
+        const auto& preview = board_.preview();
+        for (int k = 0; k < 12; ++k) drawCell(g, previewRect(k), preview[k], kLightGrey);
+
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(255, 0, 0), 4));
+        g.setBrush(Qt::NoBrush);
+        g.drawRoundedRect(QRectF(toPixels(4680), toPixels(3120), toPixels(2895), toPixels(735))
+                              .adjusted(2, 2, -2, -2),
+                          10, 10);
+    }
+
+private:
+    // A square with a one-pixel border; a coloured cell gets a soft bevel.
+    static void drawCell(QPainter& g, const QRect& r, Rgb fill, Rgb border) {
+        g.fillRect(r, rgb(border));
+        const QRect in = r.adjusted(1, 1, -1, -1);
+        const QColor c = rgb(fill);
+        g.fillRect(in, c);
+        if (fill == kWhite || fill == kLightGrey) return;
+        g.fillRect(in.left(), in.top(), in.width(), 1, c.lighter(135));
+        g.fillRect(in.left(), in.top(), 1, in.height(), c.lighter(135));
+        g.fillRect(in.left(), in.bottom(), in.width(), 1, c.darker(135));
+        g.fillRect(in.right(), in.top(), 1, in.height(), c.darker(135));
+    }
+
+    Board& board_;
+};
+
+int Kubrin::gameOverPauseMs = 1000;
+
+Kubrin::Kubrin(ProgramBlock& p)
+    : platform::Form(platform::Border::FixedSingle), p_(p), board_(p) {
+    setWindowTitle(kCaption);
+    setIcon(this);
+    setBoundsTwips(690, 375, 7965, 6255);
+    setBack(this, QColor(192, 255, 192));
+    setFocusPolicy(Qt::StrongFocus);
+
+    canvas_ = new PlayCanvas(board_, this);
+    canvas_->setGeometry(0, 0, toPixels(7965), toPixels(6255));
+
+    auto* label1 = label(this, kCaption, 4320, 720, 3495, 1455);
+    label1->setFont(fitted(makeFont(QStringLiteral("Liberation Serif"), 96, true), 96, kCaption,
+                           toPixels(3495) - 4));
+    label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* label2 = label(this, kCredit, 4320, 2160, 3615, 615);
+    label2->setAlignment(Qt::AlignCenter);
+    label2->setFont(makeFont(QStringLiteral("Liberation Serif"), 21));
+
+    Label3 = label(this, QStringLiteral("0"), 4800, 3120, 2655, 615);
+    Label3->setFont(makeFont(QStringLiteral("DejaVu Sans Condensed"), 36, true));
+    Label3->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    board_.onInterval = [this](int ms) { Timer1->setInterval(ms); };
+    board_.onScore = [this] { Label3->setText(QString::number(p_.Points)); };
+    board_.onRowRemoved = [this] {
+        platform::sndPlaySound(QStringLiteral("row.wav"), platform::SND_ASYNC);
+        setFocus();
+    };
+    board_.onCell = [this](int k) { canvas_->update(PlayCanvas::cellRect(k)); };
+    board_.onPreview = [this] { canvas_->update(PlayCanvas::previewFrame()); };
+
+    onKeyDown = [this](int& code, int) { Form_KeyDown(code); };
+}
+
+void Kubrin::Load() {
+    board_.load();
+    Timer1->start();
+}
+
+void Kubrin::Timer1_Timer() {
+    if (!board_.step()) Gameover();
+}
+
+void Kubrin::Form_KeyDown(int keyCode) {
+    switch (keyCode) {
+    case Qt::Key_P: {
+        // Nothing moves while the box is open.
+        const bool running = Timer1->isActive();
+        Timer1->stop();
+        platform::MsgBox(QStringLiteral("Pause."), platform::MB_OK, kCaption, this);
+        if (running && playForm() == this) Timer1->start();
+        break;
+    }
+    case Qt::Key_Up: board_.keyDown(Board::Key::Up); break;
+    case Qt::Key_Left: board_.keyDown(Board::Key::Left); break;
+    case Qt::Key_Right: board_.keyDown(Board::Key::Right); break;
+    case Qt::Key_Down: board_.keyDown(Board::Key::Down); break;
+    default: break;
+    }
+}
+
+void Kubrin::Gameover() {
+    Timer1->stop();
+    platform::sndPlaySound(QStringLiteral("gameover.wav"), platform::SND_ASYNC);
+    platform::Beep();
+    platform::Sleep(gameOverPauseMs);
+    if (enterScore(p_) &&
+        !writeHiTable(p_, platform::hostPath(QString::fromLatin1(kHiTableFile)))) {
+        platform::MsgBox(QStringLiteral("The scores could not be saved."),
+                         platform::MB_OK + platform::MB_ICONEXCLAMATION, kCaption, this);
+    }
+    showMenu();
+}
+
+void Kubrin::closeEvent(QCloseEvent* e) {
+    Timer1->stop();
+    e->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace kubrin

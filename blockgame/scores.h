@@ -1,0 +1,40 @@
+#pragma once
+// The score table: its file, the menu's listing order and the entry of a
+// finished game.
+#include "blockgame/program.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace kubrin {
+
+// The score file as the game names it; platform::hostPath maps it.
+inline constexpr const char* kHiTableFile = "c:\\Kubrin.dat";
+
+// Empties HiCount, HiTable and HiShown.
+void clearHiTable(ProgramBlock& p);
+
+// Reads the table from the file's lines; a missing file leaves it empty.
+// A damaged file is read as far as it is valid: of more than 15 entries of a
+// speed the first 15 are kept, and a missing or non-numeric line ends the
+// reading there.
+void readHiTable(ProgramBlock& p, const QString& path);
+void readHiTableLines(ProgramBlock& p, const QStringList& lines);
+
+// The file's lines for the whole table; writing replaces the file whole.
+QStringList hiTableLines(const ProgramBlock& p);
+bool writeHiTable(const ProgramBlock& p, const QString& path);
+
+// One row of a speed's two lists: the score text and the name.
+struct ListRow {
+    QString score;
+    QString name;
+};
+// The menu's listing of one speed, best first, ties in table order; each entry
+// with a score of 0 or less lists as "0" with an empty name. Marks HiShown.
+std::vector<ListRow> listRows(ProgramBlock& p, int speed);
+
+// Enters Player's Points at Speed; true when the table changed.
+bool enterScore(ProgramBlock& p);
+
+}  // namespace kubrin
