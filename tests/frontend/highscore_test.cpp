@@ -234,7 +234,7 @@ TEST_F(HiScoreTest, RefusedExportFilesLeaveTheTable) {
         {"missing", [] {}},
         {"damaged", [this] { ASSERT_TRUE(platform::writeBinary(path("Talvo.EXP"), "abcZefAhij")); }},
         {"name of entry 1 changed",
-         [this] { writeExport(path("Talvo.EXP"), {{"Ace", " 900"}}, QString::number('A' + 'c' + 'f')); }},
+         [this] { writeExport(path("Talvo.EXP"), {{"Ace", " 900"}}, QString::number('B' + 'o' + 'b')); }},
         {"check row missing", [this] { writeExport(path("Talvo.EXP"), {{"Ace", " 900"}}, ""); }},
     };
     for (const auto& [what, prepare] : cases) {
