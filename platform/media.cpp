@@ -41,8 +41,8 @@ struct Audio {
     // halted every channel, so none is freed while it plays.
     std::map<QString, Mix_Chunk*> chunks;
     // The song that holds SDL_mixer's one music stream (playing, paused or
-    // finished), or nullptr.
-    Mix_Music* streamOwner = nullptr;
+    // played out), or nullptr.
+    const void* streamOwner = nullptr;
 };
 
 Audio& audio() {
@@ -90,6 +90,9 @@ bool ensureAudio() {
 
 // One song under one alias. SDL_mixer has a single music stream, so a song
 // only plays while it owns the stream; a song that lost it starts afresh.
+// The MIDI decoder cannot seek: a song stopped part way is loaded anew to
+// start from its beginning, while one that has played out starts over by
+// itself (the usual case of the games' song loops, so no reload mid-game).
 class MixerSong final : public MediaBackend {
 public:
     ~MixerSong() override { close(); }
@@ -97,14 +100,17 @@ public:
     bool open(const QString& path) override {
         close();
         if (!ensureAudio()) return false;
-        music_ = Mix_LoadMUS(QFile::encodeName(path).constData());
-        return music_ != nullptr;
+        music_ = load(path);
+        if (!music_) return false;
+        path_ = path;
+        decoderAtStart_ = true;
+        return true;
     }
 
     void play() override {
         if (!music_) return;
         if (!ownsStream()) {
-            start();  // never started, rewound, or the stream went to another song
+            startFromBeginning();  // never started, rewound, or the stream went to another song
         } else if (paused_) {
             Mix_ResumeMusic();
             paused_ = false;
@@ -114,12 +120,10 @@ public:
     }
 
     void playFromStart() override {
-        if (music_) start();
+        if (music_) startFromBeginning();
     }
 
-    void seekToStart() override {
-        releaseStream();
-    }
+    void seekToStart() override { releaseStream(); }
 
     void stop() override {
         if (ownsStream() && !paused_ && Mix_PlayingMusic()) {
@@ -136,21 +140,36 @@ public:
     }
 
 private:
-    bool ownsStream() const { return music_ && audio().streamOwner == music_; }
+    static Mix_Music* load(const QString& path) {
+        return Mix_LoadMUS(QFile::encodeName(path).constData());
+    }
 
-    void start() {
+    bool ownsStream() const { return music_ && audio().streamOwner == this; }
+
+    // The song owns the stream, not paused, and the decoder has finished.
+    bool playedOut() const { return ownsStream() && !paused_ && !Mix_PlayingMusic(); }
+
+    void startFromBeginning() {
+        if (playedOut()) decoderAtStart_ = true;
         Mix_HaltMusic();
+        audio().streamOwner = nullptr;
         paused_ = false;
+        if (!decoderAtStart_) {
+            if (Mix_Music* fresh = load(path_)) {
+                Mix_FreeMusic(music_);
+                music_ = fresh;
+            }  // else it goes on from where it stood: better than silence
+        }
+        Mix_ResumeMusic();  // clear a pause left by an earlier song
         if (Mix_PlayMusic(music_, 0) == 0) {
-            audio().streamOwner = music_;
-            Mix_ResumeMusic();  // clear a pause left by an earlier song
-        } else {
-            audio().streamOwner = nullptr;
+            audio().streamOwner = this;
+            decoderAtStart_ = false;
         }
     }
 
     void releaseStream() {
         if (ownsStream()) {
+            if (playedOut()) decoderAtStart_ = true;
             Mix_HaltMusic();
             Mix_ResumeMusic();
             audio().streamOwner = nullptr;
@@ -158,8 +177,10 @@ private:
         paused_ = false;
     }
 
+    QString path_;
     Mix_Music* music_ = nullptr;
-    bool paused_ = false;
+    bool paused_ = false;          // paused while it owns the stream
+    bool decoderAtStart_ = true;   // the next start needs no reload
 };
 
 // ---- The command device ----------------------------------------------------

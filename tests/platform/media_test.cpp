@@ -234,7 +234,7 @@ TEST_F(MediaDefault, EffectsOverlapBeyondTheChannelCount) {
 }
 
 TEST_F(MediaDefault, SongsRunThroughTheMixerWithoutError) {
-    const QString song = put("M 01.mid", media_test::midiSong({60, 64, 67, 72}));
+    const QString song = put("M 01.mid", media_test::midiSong({{60}, {64}, {67}, {72}}));
     const QString open = "open " + song + " type sequencer alias Musik";
     const char* commands[] = {
         "play Musik", "stop Musik", "stop Musik", "play Musik", "play Musik",
@@ -273,7 +273,7 @@ TEST_F(MediaDefault, MissingOrBrokenSongsAreSilent) {
 }
 
 TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
-    const QString song = put("M01.mid", media_test::midiSong({60}));
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
     const QString wave = put("S01", media_test::sineWave());
     shutdownAudio();
     shutdownAudio();
@@ -290,7 +290,7 @@ TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
 }
 
 TEST_F(MediaDefault, NoAudioDeviceMeansSilence) {
-    const QString song = put("M01.mid", media_test::midiSong({60}));
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
     const QString wave = put("S01", media_test::sineWave());
     shutdownAudio();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

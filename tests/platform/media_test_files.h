@@ -16,19 +16,34 @@ inline void putLittle(QByteArray& b, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
 }
 
-// A format 0 MIDI file: piano, the given notes one after another, each
-// `ticks` long at 96 ticks a quarter (120 beats a minute).
-inline QByteArray midiSong(std::initializer_list<int> notes, int ticks = 48) {
+// A MIDI delta time.
+inline void putDelta(QByteArray& b, uint32_t ticks) {
+    QByteArray groups;
+    groups.prepend(char(ticks & 0x7F));
+    while (ticks >>= 7) groups.prepend(char(0x80 | (ticks & 0x7F)));
+    b += groups;
+}
+
+// A note of a song: its key, how many ticks of rest before it and its length.
+struct Note {
+    int key;
+    int restBefore = 0;
+    int ticks = 48;
+};
+
+// A format 0 MIDI file: piano, the given notes one after another, at 96
+// ticks a quarter (120 beats a minute, 192 ticks a second).
+inline QByteArray midiSong(std::initializer_list<Note> notes) {
     QByteArray track;
     track.append("\x00\xC0\x00", 3);  // program 0, acoustic grand piano
-    for (int note : notes) {
-        track.append('\x00');
+    for (const Note& n : notes) {
+        putDelta(track, uint32_t(n.restBefore));
         track.append(char(0x90));
-        track.append(char(note));
+        track.append(char(n.key));
         track.append(char(110));
-        track.append(char(ticks & 0x7F));  // delta below 128 fits one byte
+        putDelta(track, uint32_t(n.ticks));
         track.append(char(0x80));
-        track.append(char(note));
+        track.append(char(n.key));
         track.append(char(0));
     }
     track.append("\x00\xFF\x2F\x00", 4);
