@@ -5,6 +5,7 @@
 #include "frontend/highscore.h"
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/media.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ protected:
         talvo::unloadScoreScreen();
         flushDeletes();
         platform::setMessageBoxHook(nullptr);
+        platform::setSoundHook(nullptr);
         talvo::setSlideRecorderForTesting(nullptr);
         platform::setScreenSizeForTesting(0, 0);
         QDir::setCurrent(oldDir_);

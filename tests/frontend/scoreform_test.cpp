@@ -2,6 +2,7 @@
 
 #include "frontend/scoreform.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -25,14 +26,22 @@ TEST_F(HiScoreTest, SlideInFromAboveOnEachScreenSize) {
                      2040, 2160},
          {192, 144}},
     };
+    // Moves and sounds in one log: sound 1 before the moves, sound 2 before the last.
+    QStringList log;
+    setSlideRecorderForTesting([&log](int top) { log << QString::number(top); });
+    platform::setSoundHook([&log](const QString& path) { log << QFileInfo(path).fileName(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.h);
         platform::setScreenSizeForTesting(c.w, c.h);
         G() = Globals{};
-        tops.clear();
+        log.clear();
         G().GameScore = 10;
         ASSERT_EQ(rankPendingScore(), 1);
-        EXPECT_EQ(tops, c.tops);
+        QStringList expected;
+        for (int top : c.tops) expected << QString::number(top);
+        expected.insert(1, "S01");
+        expected.insert(expected.size() - 1, "S02");
+        EXPECT_EQ(log, expected);
         ScoreForm* form = scoreForm();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->pos(), c.place);
