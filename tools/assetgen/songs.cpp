@@ -336,6 +336,12 @@ private:
     void melody(const Section& sec, int bar, const std::vector<Chord>& chords,
                 const std::vector<Note>& notes) {
         if (sec.lead == kNoLead) return;
+        // The second voice doubles an octave below where the whole phrase
+        // allows, else in unison.
+        int lowest = 127;
+        for (const Note& n : notes)
+            if (!n.rest) lowest = std::min(lowest, melodyKey(n, chordAt(chords, n.at)) + 12 * sec.octave);
+        const int doubling = lowest - 12 >= 57 ? -12 : 0;
         for (const Note& n : notes) {
             if (n.rest) continue;
             const int key = melodyKey(n, chordAt(chords, n.at)) + 12 * sec.octave;
@@ -343,7 +349,7 @@ private:
             const int vel = accent(n.at, 88);
             if (sec.lead == kFirst || sec.lead == kBoth) tracks_[1].note(tick(bar, n.at), len, kLead1, key, vel);
             if (sec.lead == kSecond) tracks_[2].note(tick(bar, n.at), len, kLead2, key, vel);
-            if (sec.lead == kBoth) tracks_[2].note(tick(bar, n.at), len, kLead2, key - 12, vel - 12);
+            if (sec.lead == kBoth) tracks_[2].note(tick(bar, n.at), len, kLead2, key + doubling, vel - 12);
         }
     }
 
@@ -542,11 +548,11 @@ std::vector<SongSpec> songs() {
          {K::A, kFirst, 0, kNoCounter, 2, 1},
          {K::B, kFirst, 0, kArp, 2, 2},
          {K::A, kSecond, 0, kThirds, 2, 2},
-         {K::B, kBoth, 1, kArp, 2, 2},
+         {K::B, kBoth, 0, kArp, 2, 2},
          {K::C, kFirst, 0, kArp, 2, 2},
          {K::A, kSecond, 1, kNoCounter, 1, 1},
          {K::B, kSecond, 0, kThirds, 2, 2},
-         {K::C, kBoth, 1, kArp, 2, 2},
+         {K::C, kBoth, 0, kArp, 2, 2},
          {K::B, kFirst, 0, kArp, 2, 2},
          {K::A, kFirst, 0, kThirds, 2, 2},
          {K::End, kFirst, 0, kArp, 2, 2}},
@@ -577,10 +583,10 @@ std::vector<SongSpec> songs() {
          {K::B, kFirst, 0, kArp, 2, 2},
          {K::C, kSecond, 1, kArp, 2, 2},
          {K::B, kFirst, 0, kThirds, 1, 1},
-         {K::A, kBoth, 1, kArp, 2, 2},
+         {K::A, kBoth, 0, kArp, 2, 2},
          {K::C, kFirst, 0, kArp, 2, 2},
          {K::B, kSecond, 0, kThirds, 2, 2},
-         {K::B, kBoth, 1, kArp, 2, 2},
+         {K::B, kBoth, 0, kArp, 2, 2},
          {K::A, kFirst, 0, kThirds, 2, 2},
          {K::End, kFirst, 0, kArp, 2, 2}},
     });
@@ -610,7 +616,7 @@ std::vector<SongSpec> songs() {
          {K::A, kBoth, 0, kArp, 2, 2},
          {K::C, kFirst, 0, kArp, 2, 2},
          {K::C, kSecond, -1, kThirds, 2, 2},
-         {K::A, kFirst, 1, kNoCounter, 1, 1},
+         {K::A, kSecond, 0, kNoCounter, 1, 1},
          {K::B, kFirst, 0, kArp, 2, 1},
          {K::B, kBoth, 0, kArp, 2, 2},
          {K::A, kSecond, -1, kThirds, 2, 2},

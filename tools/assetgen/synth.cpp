@@ -166,8 +166,10 @@ double windowRms(const Buffer& buf) {
 
 void finish(Buffer& buf) {
     // Drop a silent tail so the file is as long as the sound.
+    float top = 0.0f;
+    for (float s : buf) top = std::max(top, std::fabs(s));
     size_t used = buf.size();
-    while (used > 0 && std::fabs(buf[used - 1]) < 1e-4f) --used;
+    while (used > 0 && std::fabs(buf[used - 1]) < top * 2e-3f) --used;
     buf.resize(std::max<size_t>(used, kRate / 10));
     const size_t in = kRate * 3 / 1000, out = kRate * 15 / 1000;
     for (size_t i = 0; i < in && i < buf.size(); ++i) buf[i] *= float(i) / in;

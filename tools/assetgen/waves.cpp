@@ -130,17 +130,17 @@ Buffer danger() {  // a two-tone brass alarm
 
 Buffer boardCleared() {  // a rising sweep that opens into a bright chord
     Buffer b;
-    Voice sweep = tone(Wave::Triangle, 0.0, 0.5, 220, 0.5, {0.3, 0.2, 0.8, 0.08});
+    Voice sweep = tone(Wave::Triangle, 0.0, 0.5, 220, 0.35, {0.3, 0.2, 0.8, 0.08});
     sweep.freqEnd = 1760;
     add(b, sweep);
-    Voice wind = click(0.0, 600, 0.55, 0.25, 3.0);
+    Voice wind = click(0.0, 600, 0.55, 0.18, 3.0);
     wind.freqEnd = 6000;
     wind.gate = 0.5;
     wind.env = {0.35, 0.2, 0.8, 0.08};
     add(b, wind);
     const double chord[] = {84, 88, 91, 96};
-    for (int i = 0; i < 4; ++i) add(b, bell(0.5 + i * 0.03, hz(chord[i]), 0.7, 0.45, 3.5, 1.4));
-    add(b, tone(Wave::Sine, 0.5, 0.3, hz(60), 0.35, {0.01, 0.4, 0.3, 0.3}));
+    for (int i = 0; i < 4; ++i) add(b, bell(0.5 + i * 0.03, hz(chord[i]), 0.8, 0.8, 2.0, 1.4));
+    add(b, tone(Wave::Sine, 0.5, 0.3, hz(60), 0.5, {0.01, 0.4, 0.3, 0.3}));
     echo(b, 0.12, 0.3, 0.2, 0.1);
     return b;
 }
@@ -171,7 +171,7 @@ Buffer rowRemoved() {  // a quick bright sweep into a chime: four may follow eac
     Voice sweep = tone(Wave::Triangle, 0.0, 0.1, 600, 0.5, {0.01, 0.05, 0.8, 0.03});
     sweep.freqEnd = 2400;
     add(b, sweep);
-    add(b, bell(0.09, hz(91), 0.3, 0.6, 3.5, 1.5));
+    add(b, bell(0.09, hz(91), 0.3, 0.6, 2.0, 1.5));
     add(b, bell(0.09, hz(84), 0.3, 0.35, 3.5, 1.2));
     return b;
 }
