@@ -132,24 +132,22 @@ QImage makeParchment() {
 
 // ------------------------------------------------------------------- board
 
-double wood(double x, double y, double r) {
-    const double warp = 5.0 * fbm(x / 55.0, y / 55.0, 31, 4) + 1.2 * fbm(x / 9.0, y / 9.0, 32, 2);
-    const double rings = r / 3.4 + warp;
-    const double fine = 0.5 + 0.5 * std::sin(rings * 2.0 * M_PI);
-    const double broad = fbm(r / 14.0, 0.5, 33, 2);
-    return clamp01(0.55 * fine * fine + 0.45 * broad);
-}
-
+// Polished mahogany: fine concentric growth rings, gently warped, with broad
+// lighter and darker streaks.
 Rgb woodColour(double x, double y) {
     const double dx = x - kCx, dy = y - kCy;
     const double r = std::hypot(dx, dy);
-    const double w = wood(x, y, r);
-    Rgb c = mix(Rgb{58, 26, 15}, Rgb{128, 62, 34}, w);
-    c = c * (0.95 + 0.1 * (hashUnit(int(x * 3), int(y * 3), 34)));
+    const double warp = 3.2 * fbm(x / 70.0, y / 70.0, 31, 3) + 0.3 * fbm(x / 14.0, y / 14.0, 32, 2);
+    const double ring = r / 4.4 + warp;
+    const double late = std::pow(0.5 + 0.5 * std::sin(ring * 2.0 * M_PI), 4.0);  // thin dark late wood
+    const double broad = fbm(r / 26.0 + 3.0, std::atan2(dy, dx) * 1.5, 33, 3);
+    const double fibre = fbm(r / 1.5, std::atan2(dy, dx) * 60.0, 34, 2);
+    Rgb c = mix(Rgb{98, 42, 22}, Rgb{50, 20, 10}, 0.65 * late);
+    c = c * (0.78 + 0.42 * broad) * (0.95 + 0.1 * fibre);
     // Polish: lighter towards the top left, a soft sheen.
-    const double light = 1.0 + 0.16 * (-(dx + dy) / (kBoardR * 1.41));
-    const double sheen = std::exp(-((dx + 95) * (dx + 95) + (dy + 100) * (dy + 100)) / (2 * 70.0 * 70.0));
-    return c * light + Rgb{50, 36, 26} * sheen;
+    const double light = 1.0 + 0.14 * (-(dx + dy) / (kBoardR * 1.41));
+    const double sheen = std::exp(-((dx + 95) * (dx + 95) + (dy + 100) * (dy + 100)) / (2 * 75.0 * 75.0));
+    return c * light + Rgb{46, 32, 22} * sheen;
 }
 
 // A rounded metal band of half width hw around radius rm, lit from the top left.
@@ -198,7 +196,7 @@ void paintBoard(QImage& back) {
 
 // Text set along the rim, one rotated letter at a time.
 void rimText(QPainter& p, const QString& text, double centreDeg, double stepDeg, double radius, bool bottom) {
-    p.setFont(serif(10.5));
+    p.setFont(serif(11.5));
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const double off = (i - (n - 1) / 2.0) * stepDeg;
@@ -222,10 +220,10 @@ void paintRimLettering(QImage& back) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const double r = (kRimIn + kBoardR) / 2;
-    rimText(p, "TALVO", 0, 6.2, r, false);
-    rimText(p, "ROTA", 90, 6.0, r, false);
-    rimText(p, "FORTVNAE", 180, 5.2, r, true);
-    rimText(p, "ORBIS", 270, 6.0, r, false);
+    rimText(p, "TALVO", 0, 3.9, r, false);
+    rimText(p, "ROTA", 90, 3.9, r, false);
+    rimText(p, "FORTVNAE", 180, 3.6, r, true);
+    rimText(p, "ORBIS", 270, 3.9, r, false);
     // Small rivets where the words end.
     for (int k = 0; k < 4; ++k) {
         for (double side : {-1.0, 1.0}) {
@@ -249,13 +247,22 @@ void paintTubes(QImage& back) {
         const QPointF dir = (t.inner - t.outer) / std::hypot(t.inner.x() - t.outer.x(), t.inner.y() - t.outer.y());
         const QPointF perp(-dir.y(), dir.x());
         // From beyond the cap to just inside the ring of the board.
-        const QPointF a = t.outer - dir * 14.0;
+        const QPointF a = t.outer - dir * 3.0;  // rounded off under the cap
         const double innerR = 121.0;
         const double toInner = std::hypot(t.inner.x() - kCx, t.inner.y() - kCy) - innerR;
         const QPointF b = t.inner + dir * toInner;
         // Shadow on the wood.
-        p.setPen(QPen(QColor(0, 0, 0, 80), 26, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(a + QPointF(2.5, 3.5), b + QPointF(2.5, 3.5));
+        QPainterPath body;
+        body.moveTo(a + perp * 12.0);
+        body.lineTo(b + perp * 12.0);
+        body.lineTo(b - perp * 12.0);
+        body.lineTo(a - perp * 12.0);
+        body.closeSubpath();
+        body.addEllipse(a, 12.0, 12.0);
+        body = body.simplified();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 80));
+        p.drawPath(body.translated(2.5, 3.5));
         // Glass body: dark green depth with a lighter core.
         QLinearGradient g(a + perp * 12.0, a - perp * 12.0);
         g.setColorAt(0.0, QColor(126, 176, 132));
@@ -263,8 +270,8 @@ void paintTubes(QImage& back) {
         g.setColorAt(0.5, QColor(22, 48, 34));
         g.setColorAt(0.88, QColor(34, 66, 48));
         g.setColorAt(1.0, QColor(96, 140, 104));
-        p.setPen(QPen(QBrush(g), 24, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(a, b);
+        p.setBrush(g);
+        p.drawPath(body);
         // Reflections along the glass.
         const QPointF lightSide = (perp.x() + perp.y() < 0) ? perp : -perp;
         p.setPen(QPen(QColor(235, 255, 235, 150), 1.6, Qt::SolidLine, Qt::FlatCap));
@@ -272,7 +279,7 @@ void paintTubes(QImage& back) {
         p.setPen(QPen(QColor(200, 255, 210, 60), 3.0, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(a - lightSide * 6.5, b - lightSide * 6.5);
         // Brass collars where the tube crosses the rim.
-        for (double along : {44.0}) {
+        for (double along : {33.0}) {
             const QPointF c = a + dir * along;
             QLinearGradient cg(c + perp * 13.0, c - perp * 13.0);
             cg.setColorAt(0, QColor(240, 204, 120));
@@ -672,7 +679,7 @@ Shape makeCap(const QImage& ground, int tube, bool occupied) {
     const QPointF toBoard = QPointF(kCx, kCy) - QPointF(kTubes[tube].cap) - QPointF(12, 12);
     const double len = std::hypot(toBoard.x(), toBoard.y());
     const double ux = toBoard.x() / len, uy = toBoard.y() / len;
-    const double cx = 12, cy = 12, R = 11.6;
+    const double cx = 12, cy = 12, R = 11.3;
     auto cover = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy;
         return (std::hypot(dx, dy) <= R && dx * ux + dy * uy <= 2.5) ? 1.0 : 0.0;
@@ -736,7 +743,10 @@ QImage makeCaption(const QImage& ground, const QString& text, double px, bool li
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box(0, 0, img.width() - 1, img.height() - 1);
     if (lit) glowText(p, box, text, serif(px), QColor(255, 236, 150), QColor(214, 138, 34));
-    else engrave(p, box, text, serif(px), QColor(130, 102, 70, 200), QColor(255, 245, 220, 90));
+    else if (qGray(ground.pixel(ground.width() / 2, ground.height() / 2)) > 120)
+        engrave(p, box, text, serif(px), QColor(128, 100, 66, 210), QColor(255, 245, 220, 110));  // on parchment
+    else
+        engrave(p, box, text, serif(px), QColor(88, 96, 60, 230), QColor(0, 0, 0, 150));  // on the enamel plate
     return img;
 }
 
