@@ -1,0 +1,195 @@
+// Both forms on the offscreen platform: menu, a whole game, and back.
+#include "blockgame/forms.h"
+#include "blockgame/scores.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/media.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kubrin {
+namespace {
+
+QStringList listTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+}
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid());
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        scoreFile = platform::hostPath(QString::fromLatin1(kHiTableFile));
+        ASSERT_TRUE(scoreFile.startsWith(data.path()));
+        program() = ProgramBlock{};
+        Kubrin::gameOverPauseMs = 0;
+        platform::setMessageBoxHook([this](const platform::MessageBoxRequest& r) {
+            boxes << r.text;
+            boxFlags.push_back(r.flags);
+            if (onBox) onBox();
+            return static_cast<int>(platform::IDOK);
+        });
+        platform::setBeepHook([this] { ++beeps; });
+        platform::setSoundHook([this](const QString& p) { sounds << QFileInfo(p).fileName(); });
+    }
+    void TearDown() override {
+        delete menuForm();
+        delete playForm();
+        platform::setMessageBoxHook(nullptr);
+        platform::setBeepHook(nullptr);
+        platform::setSoundHook(nullptr);
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void writeFile(const QStringList& lines) { ASSERT_TRUE(platform::writeTextLines(scoreFile, lines)); }
+    QByteArray fileBytes() const {
+        QFile f(scoreFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Plays from the menu: each new piece is dropped at once, until game over.
+    void playToTheEnd() {
+        Kubrin* play = playForm();
+        ASSERT_NE(play, nullptr);
+        play->Timer1->stop();  // the test is the clock
+        for (int tick = 0; playForm() == play && tick < 20000; ++tick) {
+            play->Timer1_Timer();
+            if (playForm() == play && program().FigKind > 0 && tick % 3 == 2)
+                play->Form_KeyDown(Qt::Key_Down);
+        }
+        ASSERT_EQ(playForm(), nullptr) << "the game did not end";
+    }
+
+    QTemporaryDir data;
+    QString scoreFile;
+    QStringList boxes;
+    std::vector<int> boxFlags;
+    std::function<void()> onBox;
+    int beeps = 0;
+    QStringList sounds;
+};
+
+TEST_F(Screens, AWholeGameFromTheMenuToGameOverAndBack) {
+    showMenu();
+    Kubrin2* menu = menuForm();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menu->List1[i]->count(), 0);
+    EXPECT_TRUE(menu->Option1[1]->isChecked());
+    EXPECT_EQ(program().Speed, 2);
+
+    // An empty name is refused.
+    QTest::mouseClick(menu->Command1, Qt::LeftButton);
+    ASSERT_EQ(boxes, QStringList{"You have to type in a name first."});
+    EXPECT_EQ(boxFlags[0], platform::MB_OK + platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(menuForm(), menu);
+
+    QTest::keyClicks(menu->Text1, "Ann, the 1st!");  // 12 characters fit
+    EXPECT_EQ(menu->Text1->text(), "Ann, the 1st");
+    QTest::keyClick(menu->Text1, Qt::Key_Return);  // Enter presses PLAY!
+    ASSERT_EQ(menuForm(), nullptr);
+    Kubrin* play = playForm();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(program().Player, "Ann, the 1st");
+    EXPECT_EQ(program().Tempo, 125);
+    EXPECT_EQ(play->Timer1->interval(), 125);
+    EXPECT_TRUE(play->Timer1->isActive());
+
+    // The first tick shows "0"; the arrow keys reach the rules.
+    play->Timer1->stop();
+    play->Timer1_Timer();
+    EXPECT_EQ(play->Label3->text(), "0");
+    QTest::keyClick(play, Qt::Key_Left);
+    EXPECT_EQ(program().FigX, 3);
+
+    playToTheEnd();
+    EXPECT_EQ(sounds.filter("gameover.wav").size(), 1);
+    EXPECT_EQ(beeps, 1);
+    const int points = program().Points;
+    EXPECT_GT(points, 0);
+
+    menu = menuForm();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Text1->text(), "Ann, the 1st");
+    EXPECT_TRUE(menu->Option1[1]->isChecked());
+    EXPECT_EQ(listTexts(menu->List1[1]), QStringList{QString::number(points)});
+    EXPECT_EQ(listTexts(menu->List2[1]), QStringList{"Ann, the 1st"});
+    EXPECT_EQ(fileBytes(), "0\r\n1\r\n0\r\nAnn, the 1st\r\n" + QByteArray::number(points) + "\r\n");
+}
+
+TEST_F(Screens, AScoreThatDoesNotRiseLeavesTheFileAlone) {
+    program().Speed = 3;
+    program().Player = "Bo";
+    // Blanks around the numbers show whether the file was written again.
+    writeFile({" 0", " 0", " 1", "Bo", " 999999"});
+    const QByteArray before = fileBytes();
+    showMenu();
+    EXPECT_TRUE(menuForm()->Option1[2]->isChecked());
+    EXPECT_EQ(program().NoFocus, 0);
+    QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+    EXPECT_EQ(program().Tempo, 40);
+    playToTheEnd();
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(listTexts(menuForm()->List1[2]), QStringList{"999999"});
+}
+
+TEST_F(Screens, AFileThatCannotBeWrittenIsReportedAndTheMenuComesBack) {
+    ASSERT_TRUE(QDir().mkpath(scoreFile));  // a folder where the file belongs
+    program().Player = "Cy";
+    showMenu();
+    QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+    playToTheEnd();
+    EXPECT_EQ(boxes, QStringList{"The scores could not be saved."});
+    ASSERT_NE(menuForm(), nullptr);
+}
+
+TEST_F(Screens, PauseHoldsTheTimerUntilTheBoxIsClosed) {
+    program().Player = "Dee";
+    showMenu();
+    QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+    Kubrin* play = playForm();
+    ASSERT_NE(play, nullptr);
+    bool activeDuringBox = true;
+    onBox = [&] { activeDuringBox = play->Timer1->isActive(); };
+    QTest::keyClick(play, Qt::Key_P, Qt::ShiftModifier);
+    EXPECT_EQ(boxes, QStringList{"Pause."});
+    EXPECT_EQ(boxFlags[0], platform::MB_OK);
+    EXPECT_FALSE(activeDuringBox);
+    EXPECT_TRUE(play->Timer1->isActive());
+}
+
+TEST_F(Screens, MenuListsAndTheirClicks) {
+    writeFile({"2", "1", "0", "Ann", "300", "Bo", "0", "Cy", "50"});
+    showMenu();
+    Kubrin2* menu = menuForm();
+    EXPECT_EQ(listTexts(menu->List1[0]), (QStringList{"300", "0"}));
+    EXPECT_EQ(listTexts(menu->List2[0]), (QStringList{"Ann", ""}));
+    EXPECT_EQ(listTexts(menu->List2[1]), QStringList{"Cy"});
+
+    auto click = [](QListWidget* list, int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    click(menu->List2[1], 0);
+    EXPECT_EQ(menu->Text1->text(), "Cy");
+    click(menu->List2[0], 1);
+    EXPECT_EQ(menu->Text1->text(), "");
+    click(menu->List1[0], 0);  // the score lists take no part
+    EXPECT_EQ(menu->Text1->text(), "");
+
+    QTest::mouseClick(menu->Option1[0], Qt::LeftButton, {}, QPoint(8, menu->Option1[0]->height() / 2));
+    EXPECT_EQ(program().Speed, 1);
+}
+
+}  // namespace
+}  // namespace kubrin
