@@ -83,6 +83,10 @@ bool ensureAudio() {
     }
     Mix_AllocateChannels(kEffectChannels);
     a.state = AudioState::Open;
+    // Stop the mixing thread before the libraries it calls are torn down at
+    // exit, should the program not shut audio down itself.
+    static const bool atExit = std::atexit([] { shutdownAudio(); }) == 0;
+    (void)atExit;
     return true;
 }
 
