@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QPalette>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace talvo {
