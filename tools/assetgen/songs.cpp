@@ -263,12 +263,15 @@ private:
         return static_cast<uint32_t>((bar * barUnits_ + unit) * kUnit);
     }
 
-    static int accent(int unit, int base) {
-        const int strong = unit % 16 == 0 ? 10 : unit % 4 == 0 ? 4 : 0;
-        return base + strong + ((unit * 7) % 5) - 2;
+    // Stronger on the bar and the beats, with a little life in between;
+    // the lighter sections are played softer.
+    int accent(int unit, int base) const {
+        const int strong = unit % barUnits_ == 0 ? 10 : unit % 4 == 0 ? 4 : 0;
+        return base + strong + ((unit * 7) % 5) - 2 + softer_;
     }
 
     int section(const Section& sec, int bar, bool first) {
+        softer_ = sec.bass == 1 ? -10 : 0;
         std::vector<Chord> chords;
         std::vector<Note> notes;
         switch (sec.kind) {
@@ -479,7 +482,7 @@ private:
             for (int i = 0; i < barUnits_ && l.steps[i]; ++i) {
                 const char c = l.steps[i];
                 if (c == '.') continue;
-                const int vel = c == 'X' ? 100 : c == 'x' ? 72 : 48;
+                const int vel = (c == 'X' ? 100 : c == 'x' ? 72 : 48) + softer_;
                 tracks_[6].note(tick(bar + b, i), kUnit / 2, kDrums, l.key, vel);
             }
         };
@@ -497,6 +500,7 @@ private:
     const int barUnits_;
     std::vector<midi::Track> tracks_;
     std::vector<int> lastPad_;
+    int softer_ = 0;
 };
 
 std::vector<SongSpec> songs() {
