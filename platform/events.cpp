@@ -1,8 +1,11 @@
 #include "platform/events.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 
@@ -21,7 +24,32 @@ std::function<void()>& beepHook() {
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void ShowDrawnWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QWindow* win = w->windowHandle();
+        if (!w->isVisible() || !win || w->width() <= 0 || w->height() <= 0) continue;
+        if (win->isExposed()) {
+            // Only the paint requests already waiting: no other event runs.
+            QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+            continue;
+        }
+        // Shown, but the window system's answer has not been handled yet, so
+        // Qt would not paint it: draw it onto the window ourselves.
+        QBackingStore store(win);
+        const QRect all(QPoint(0, 0), w->size());
+        store.resize(all.size());
+        store.beginPaint(all);
+        {
+            QPainter p(store.paintDevice());
+            w->render(&p);
+        }
+        store.endPaint();
+        store.flush(all);
+    }
+}
+
 void Sleep(int ms) {
+    ShowDrawnWindows();
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

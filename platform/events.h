@@ -11,7 +11,12 @@ namespace platform {
 void DoEvents();
 
 // Blocks the program for ms milliseconds; no events are handled meanwhile.
+// What has been drawn and shown so far is put on the screen first (a splash
+// just shown, a picture just drawn), as the original platform draws at once.
 void Sleep(int ms);
+
+// Puts on the screen what visible windows hold now, handing no event over.
+void ShowDrawnWindows();
 
 // System beep.
 void Beep();

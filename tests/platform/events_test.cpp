@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,41 @@ TEST(Events, SleepHandsNoEventsOverAndDoEventsDoes) {
     EXPECT_FALSE(ran);
     DoEvents();
     EXPECT_TRUE(ran);
+}
+
+namespace {
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
+// A window just shown, or a picture just drawn, is seen during the pause.
+TEST(Events, SleepFirstPutsWhatIsDrawnOnTheScreen) {
+    QWidget drawn;
+    drawn.resize(40, 30);
+    drawn.show();
+    for (int i = 0; i < 100 && !drawn.windowHandle()->isExposed(); ++i) DoEvents();
+    ASSERT_TRUE(drawn.windowHandle()->isExposed());
+    PaintCounter drawnPaints, shownPaints;
+    drawn.installEventFilter(&drawnPaints);
+    drawn.update(QRect(5, 5, 10, 10));
+
+    QWidget shown;
+    shown.resize(40, 30);
+    shown.installEventFilter(&shownPaints);
+    shown.show();
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+
+    Sleep(0);
+    EXPECT_GE(drawnPaints.paints, 1);
+    EXPECT_GE(shownPaints.paints, 1);
+    EXPECT_FALSE(ran);
+    DoEvents();
 }
 
 // The real message box, answered by a queued look at the modal box.
