@@ -962,11 +962,11 @@ void makeTalvoGamePictures(Output& out) {
         const QImage upper = crop(bare, QRect(14, 87, 81, 27));
         const QImage lower = crop(bare, QRect(20, 148, 70, 26));
         const QImage upperDim = makeCaption(upper, "Bonus", 19, false);
-        const QImage lowerDim = makeCaption(lower, "Bonus", 19, false);
+        const QImage lowerDim = makeCaption(lower, "Bonus", 16.5, false);
         out.savePng("Bonus0", upperDim);
         out.savePng("Bonus1", makeCaption(upper, "Bonus", 19, true));
         out.savePng("Bonus2", lowerDim);
-        out.savePng("Bonus3", makeCaption(lower, "Bonus", 19, true));
+        out.savePng("Bonus3", makeCaption(lower, "Bonus", 16.5, true));
         paste(back, upperDim, {14, 87}, {80, 26});
         paste(back, lowerDim, {20, 148}, {70, 26});
     }
