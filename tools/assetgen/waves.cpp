@@ -120,10 +120,10 @@ Buffer newPiece() {  // a glass marble dropping in, with one small bounce
 Buffer danger() {  // a two-tone brass alarm
     Buffer b;
     for (int i = 0; i < 4; ++i) {
-        Voice v = tone(Wave::Square, i * 0.13, 0.1, hz(i % 2 ? 77 : 81), 0.35,
+        Voice v = tone(Wave::Square, i * 0.11, 0.085, hz(i % 2 ? 77 : 81), 0.35,
                        {0.008, 0.05, 0.8, 0.02});
         add(b, v);
-        brass(b, i * 0.13, 0.1, i % 2 ? 77 : 81, 0.4);
+        brass(b, i * 0.11, 0.085, i % 2 ? 77 : 81, 0.4);
     }
     return b;
 }
