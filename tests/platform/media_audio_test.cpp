@@ -111,11 +111,11 @@ qint64 sendAt(const char* command) {
 
 }  // namespace
 
-// A note, a rest of 2 s, a second note, the end: where a command leaves the
+// A note, a rest of 3 s, a second note, the end: where a command leaves the
 // song shows in whether sound follows at once, later or never.
 TEST(MediaAudio, SongsSoundAndKeepTheirPlace) {
     const QString song = folder->path() + "/M 02.mid";
-    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60}, {72, 384}})));
+    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60}, {72, 576}})));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
     ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
     EXPECT_TRUE(quietAfter(dumpSize(), 0.25)) << "an opened song is not started";
