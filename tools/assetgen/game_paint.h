@@ -68,8 +68,8 @@ inline Rgb litMetal(double nx, double ny, double nz, Rgb base, double shine) {
     const double diff = std::max(0.0, nx * lx + ny * ly + nz * lz);
     const double hx = lx, hy = ly, hz = lz + 1.0;
     const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 24.0);
-    return base * (0.3 + 0.8 * diff) + Rgb{255, 244, 220} * (spec * 0.55 * shine);
+    const double gloss = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 24.0);
+    return base * (0.3 + 0.8 * diff) + Rgb{255, 244, 220} * (gloss * 0.55 * shine);
 }
 
 // Sets every pixel of `area` to the mean of f over ss x ss samples; f gets the

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <array>
 #include <cmath>
 
 namespace assetgen {
@@ -500,10 +499,10 @@ Shape makePiece(double deg, Rgb base) {
         const double diff = std::max(0.0, nx * lx + ny * ly + nz * lz);
         const double hx = lx, hy = ly, hz = lz + 1.0;
         const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-        const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 40.0);
+        const double gloss = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 40.0);
         Rgb c = base * (0.32 + 0.85 * diff);
         c = c * (0.75 + 0.25 * std::sqrt(h));  // darker rim
-        c = c + Rgb{255, 255, 255} * (spec * 0.9);
+        c = c + Rgb{255, 255, 255} * (gloss * 0.9);
         // Faint reflection of the board at the bottom.
         c = c + base * (0.25 * clamp01((ny - 0.3) * 2) * (1 - h));
         return c;
