@@ -73,19 +73,23 @@ Form::Form(Border border, QWidget* parent) : QWidget(parent, Qt::Window) {
     qApp->installEventFilter(this);
 }
 
-Form::~Form() { qApp->removeEventFilter(this); }
+Form::~Form() {
+    if (qApp) qApp->removeEventFilter(this);
+}
 
 // The twips give the client area: the window frame, where there is one, lies
-// outside it, so no control is cut off.
+// outside it, so no control is cut off. Places count from the primary
+// screen's top-left corner.
 void Form::setBoundsTwips(int left, int top, int width, int height) {
-    move(toPixels(left), toPixels(top));
+    const QPoint origin = screenRect().topLeft();
+    move(origin.x() + toPixels(left), origin.y() + toPixels(top));
     setFixedSize(toPixels(width), toPixels(height));
 }
 
 void Form::setHeightTwips(int height) { setFixedSize(width(), toPixels(height)); }
 
-int Form::leftTwips() const { return toTwips(x()); }
-int Form::topTwips() const { return toTwips(y()); }
+int Form::leftTwips() const { return toTwips(x() - screenRect().x()); }
+int Form::topTwips() const { return toTwips(y() - screenRect().y()); }
 int Form::widthTwips() const { return toTwips(width()); }
 int Form::heightTwips() const { return toTwips(height()); }
 
@@ -96,8 +100,9 @@ void Form::centre() {
 }
 
 void Form::showForm() {
+    const bool wasVisible = isVisible();
     show();
-    raise();
+    if (wasVisible) raise();  // a window just shown is on top already
     activateWindow();
 }
 
