@@ -189,7 +189,15 @@ void paintBoard(QImage& back) {
             return m * (0.55 + 0.25 * t);
         }
         const int band = r < kRingEdge[1] ? 1 : r < kRingEdge[2] ? 2 : 3;
-        return kRingColour[band];
+        // Each zone lies inlaid below its brass rings: a narrow shade along both
+        // edges, kept clear of every place where a hole tile can lie.
+        const double inner = kRingEdge[band - 1] + kDividerHalf;
+        const double outer = kRingEdge[band] - kDividerHalf - (band == 3 ? 0.5 : 0.0);
+        const double outerShade[4] = {0, 2.8, 2.4, 2.0};
+        const double tIn = clamp01(1.0 - (r - inner) / 1.8);
+        const double tOut = clamp01((r - (outer - outerShade[band])) / outerShade[band]);
+        if (tIn <= 0 && tOut <= 0) return kRingColour[band];
+        return kRingColour[band] * (1.0 - 0.3 * tIn * tIn - 0.45 * tOut * tOut);
     });
 }
 
