@@ -158,7 +158,6 @@ void showPlay() {
 // ------------------------------------------------------------------ Kubrin2
 
 Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle), p_(p) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(kCaption);
     setIcon(this);
     setBoundsTwips(570, 615, 8550, 5745);
@@ -177,7 +176,8 @@ Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle
     label1->setFont(fitted(makeFont(QStringLiteral("Liberation Serif"), 21), 21, kCredit,
                            toPixels(2655) - 4));
 
-    const QFont listFont = makeFont(QStringLiteral("DejaVu Sans"), 12);
+    // Narrow enough for a twelve-letter name beside a scroll bar.
+    const QFont listFont = makeFont(QStringLiteral("DejaVu Sans Condensed"), 11);
     const std::array<QString, 3> heads = {QStringLiteral("Slow"), QStringLiteral("Medium"),
                                           QStringLiteral("Quick")};
     const std::array<QColor, 3> listBack = {QColor(192, 255, 255), QColor(192, 192, 255),
@@ -196,17 +196,18 @@ Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle
             list->setFont(listFont);
             list->setSortingEnabled(false);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
+        List1[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        List2[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         // A score and its name stay on one line when the lists scroll.
         connect(List1[i]->verticalScrollBar(), &QScrollBar::valueChanged,
                 List2[i]->verticalScrollBar(), &QScrollBar::setValue);
         connect(List2[i]->verticalScrollBar(), &QScrollBar::valueChanged,
                 List1[i]->verticalScrollBar(), &QScrollBar::setValue);
         connect(List2[i], &QListWidget::itemClicked, this, [this, i] { List2_Click(i); });
-        connect(List2[i], &QListWidget::currentRowChanged, this, [this, i](int row) {
-            if (row >= 0) List2_Click(i);
-        });
+        // A click, also on the row already chosen, or a row chosen by the keys
+        // (a list that merely takes the focus chooses none).
+        connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     }
 
     auto* nameHead = label(this, QStringLiteral("Name"), 6600, 2400, 855, 255);
@@ -282,7 +283,8 @@ void Kubrin2::Option1_Click(int index) {
 }
 
 void Kubrin2::List2_Click(int index) {
-    if (QListWidgetItem* item = List2[index]->currentItem()) Text1->setText(item->text());
+    const QList<QListWidgetItem*> chosen = List2[index]->selectedItems();
+    if (!chosen.isEmpty()) Text1->setText(chosen.first()->text());
 }
 
 void Kubrin2::Command1_Click() {
@@ -399,7 +401,7 @@ Kubrin::Kubrin(ProgramBlock& p)
     label2->setFont(makeFont(QStringLiteral("Liberation Serif"), 21));
 
     Label3 = label(this, QStringLiteral("0"), 4800, 3120, 2655, 615);
-    Label3->setFont(makeFont(QStringLiteral("DejaVu Sans Condensed"), 36, true));
+    Label3->setFont(makeFont(QStringLiteral("DejaVu Sans Condensed"), 40, true));
     Label3->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
