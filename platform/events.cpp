@@ -27,7 +27,8 @@ void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 void ShowDrawnWindows() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         QWindow* win = w->windowHandle();
-        if (!w->isVisible() || !win || w->width() <= 0 || w->height() <= 0) continue;
+        if (!w->isVisible() || w->isMinimized() || !win || w->width() <= 0 || w->height() <= 0)
+            continue;
         if (win->isExposed()) {
             // Only the paint requests already waiting: no other event runs.
             QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
