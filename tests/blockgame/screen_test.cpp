@@ -168,6 +168,20 @@ TEST_F(Screens, PauseHoldsTheTimerUntilTheBoxIsClosed) {
     EXPECT_TRUE(play->Timer1->isActive());
 }
 
+TEST_F(Screens, ARemovedRowSoundsAndShowsItsPoints) {
+    program().Player = "Eve";
+    showMenu();
+    QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+    Kubrin* play = playForm();
+    ASSERT_NE(play, nullptr);
+    play->Timer1->stop();
+    play->Timer1_Timer();
+    for (int col = 1; col <= kColumns; ++col) program().Grid[col][1] = -1;
+    play->board().Ner();
+    EXPECT_EQ(sounds, QStringList{"row.wav"});
+    EXPECT_EQ(play->Label3->text(), "160");
+}
+
 TEST_F(Screens, MenuListsAndTheirClicks) {
     writeFile({"2", "1", "0", "Ann", "300", "Bo", "0", "Cy", "50"});
     showMenu();
