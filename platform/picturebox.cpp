@@ -107,8 +107,9 @@ bool PictureBox::event(QEvent* e) {
 void PictureBox::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect r = e->rect();
-    p.fillRect(r, backColor_);
-    p.drawImage(r.topLeft(), window_, r);
+    const QRect shown = r & window_.rect();
+    if (shown != r) p.fillRect(r, backColor_);
+    if (!shown.isEmpty()) p.drawImage(shown.topLeft(), window_, shown);
 }
 
 // Shown with its window, or the window restored from minimised (Qt then sends
