@@ -31,6 +31,7 @@ public:
     LogoForm() : picture_(":/talvo/Logo.png") {
         setWindowTitle("Talvo");
         setEnabledForm(false);
+        setAttribute(Qt::WA_ShowWithoutActivating);  // disabled: never takes the keyboard
     }
     ~LogoForm() override {
         if (G().Logo == this) G().Logo = nullptr;
@@ -167,7 +168,7 @@ void MainForm::Load() {
 
     // 7. The splash.
     Sound(1);
-    logo->showForm();
+    logo->show();
     trace("show Logo");
     presentNow(logo);
     pauseProgram(1000);
@@ -183,6 +184,7 @@ void MainForm::Load() {
         presentNow(this);
         if (!self || g.quitting) return;
     }
+    activateWindow();  // a window of no height could not take the keyboard
 
     // 9. The high-score file, once a run.
     if (!g.hiScoreFileRead && platform::existsExactCase(ProgPath, "Talvo.dat")) {

@@ -63,9 +63,11 @@ void GameForm::EndOfGame() {
     trace("Game ends");
     // Enabling Main loads it: its whole start-up sequence runs here.
     if (g.LoadMain) g.LoadMain();
-    if (g.Main && !g.quitting) g.Main->show();
+    if (g.Main && !g.quitting) g.Main->showForm();
     platform::Form* self = this;
     if (g.Game == self) unloadForm(g.Game);
+    // The menu takes the keyboard from the window that goes.
+    if (g.Main && !g.quitting) g.Main->activateWindow();
 }
 
 void GameForm::paintEvent(QPaintEvent*) {
