@@ -11,6 +11,7 @@
 #include "platform/files.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -111,7 +112,10 @@ MainForm::MainForm() : picture_(":/talvo/Main.png") {
 
     UserName = new NameBox(this);
     platform::placeTwips(UserName, 3360, 3720, 2895, 285);
-    UserName->onEnter = [this] { OwnerName = UserName->text(); };
+    UserName->onEnter = [this] {
+        OwnerName = UserName->text();
+        if (promptWait_ && OwnerName.size() >= 3) promptWait_->quit();
+    };
     UserName->hide();
 
     onKeyPress = [this](int& key) {
@@ -229,11 +233,20 @@ bool MainForm::ownerNamePrompt() {
     setMenuEnabled(false);
     OwnerName.clear();
     QPointer<MainForm> self(this);
+    // Hands the events over until a name of three characters is entered. The
+    // wait is an event loop of its own, so the end of the program ends it too.
+    QEventLoop wait;
+    promptWait_ = &wait;
     while (OwnerName.size() < 3) {
-        // Hands the events over, sleeping while there are none.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (!self || G().quitting) return false;
+        wait.exec();
+        if (!self) return false;
+        if (G().quitting || OwnerName.size() < 3) {
+            promptWait_ = nullptr;
+            G().quitting = true;
+            return false;
+        }
     }
+    promptWait_ = nullptr;
     Bitte->hide();
     UserName->hide();
     setMenuEnabled(true);
@@ -361,8 +374,11 @@ void endProgram() {
     unloadScoreScreen();
     unloadForm(g.Options);
     unloadForm(g.Logo);
+    QPointer<platform::Form> mainBeingUnloaded = g.Main;
     unloadForm(g.Main);
     g.quitting = true;
+    if (auto* m = qobject_cast<MainForm*>(mainBeingUnloaded))
+        if (m->promptWait_) m->promptWait_->quit();
     trace("end");
     if (hooks().quit)
         hooks().quit();

@@ -2,6 +2,7 @@
 // The start-up form and main menu of Talvo, and the splash form Logo.
 #include "platform/form.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -65,6 +66,9 @@ private:
     void setMenuEnabled(bool on);
 
     QPixmap picture_;
+    QEventLoop* promptWait_ = nullptr;  // while the owner's name is asked
+
+    friend void endProgram();
 };
 
 // Loads Main (the start form, and again after each game) and runs its Load.

@@ -271,6 +271,14 @@ TEST_F(NamePromptTest, EndingTheProgramDuringThePromptReturnsAtOnce) {
     EXPECT_EQ(G().Logo, nullptr);
 }
 
+TEST_F(NamePromptTest, AQuitOfTheApplicationEndsThePromptToo) {
+    whilePrompting({[](MainForm*) { QCoreApplication::exit(0); }});
+    loadMain();
+    EXPECT_TRUE(G().quitting);
+    EXPECT_EQ(quits, 0);  // ended by the application, not by a window of ours
+    EXPECT_FALSE(steps.contains("unload Logo"));
+}
+
 // ------------------------------------------------------------- menu
 
 TEST_F(FrontEndTest, ExitAndEscCloseTheDeviceAndEndTheProgram) {
