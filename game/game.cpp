@@ -15,6 +15,12 @@ GameForm::GameForm() : back_(":/talvo/Back.png") {
     onKeyPress = [this](int& key) {
         if (key == 27) AskGameEnd();
     };
+    // Over the painted word Exit at the bottom left; the form's own
+    // pointing-hand cursor, not the menu's.
+    GameEnde = new platform::ClickArea(this);
+    GameEnde->setGeometry(24, 376, 65, 81);
+    GameEnde->setCursor(Qt::PointingHandCursor);
+    GameEnde->onClick = [this] { AskGameEnd(); };
 }
 
 GameForm::~GameForm() {

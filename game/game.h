@@ -25,6 +25,8 @@ public:
     // Midi of Game: "stop" closes the device.
     static void Midi(const QString& a);
 
+    platform::ClickArea* GameEnde;
+
     int GameState = 0;
     int OldDblClick = 0;
 

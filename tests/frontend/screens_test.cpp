@@ -347,6 +347,9 @@ TEST_F(FrontEndTest, StartHandsOverToTheGameAndLeavingComesBackToTheMenu) {
     EXPECT_EQ(boxes[0].text, "       Exit Game?\r   Spiel beenden?");
     EXPECT_EQ(boxes[0].title, "Game Over?");
     EXPECT_EQ(boxes[0].flags, 4 + 32 + 256);
+    answers = {platform::IDNO};
+    game->GameEnde->onClick();  // the Exit plate asks the same
+    EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(G().Game, game);
 
     // Yes: the song closed, the menu loaded anew, the game unloaded.
