@@ -9,7 +9,7 @@
 
 namespace talvo {
 
-GameForm::GameForm() : back_(":/talvo/Back.png") {
+GameForm::GameForm() : OldDblClick(GetTipp()), back_(":/talvo/Back.png") {
     setWindowTitle("Talvo");
     onActivate = [this] { Activate(); };
     onKeyPress = [this](int& key) {
