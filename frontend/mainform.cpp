@@ -107,6 +107,11 @@ MainForm::MainForm() : picture_(":/talvo/Main.png") {
     small.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial"});
     small.setPixelSize(11);
     Bitte->setFont(small);
+    // Opaque, in the cream of the plate, so the prompt reads over the caption beneath.
+    QPalette cream = Bitte->palette();
+    cream.setColor(QPalette::Window, QColor(236, 226, 198));
+    cream.setColor(QPalette::WindowText, QColor(40, 28, 16));
+    Bitte->setPalette(cream);
     Bitte->setAutoFillBackground(true);
     Bitte->hide();
 

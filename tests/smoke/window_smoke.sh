@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts each program in a real X window under Xvfb, takes a screenshot and
-# checks that a window of the expected size appears.
+# checks that a window of the expected size appears and shows a picture.
 set -u
 talvo="$1"
 kubrin="$2"
@@ -24,28 +24,30 @@ check() {
   local run="$work/$name"
   cp -r "$(dirname "$prog")" "$run"
   (cd "$run" && exec "./$name") >"$work/$name.log" 2>&1 &
-  local pid=$! found=""
+  local pid=$! geometry=""
   for _ in $(seq 100); do
-    if xwininfo -root -tree 2>/dev/null | grep -E "\"[^\"]*\": \(.*\)  *${want}\+" >/dev/null; then
-      found=yes
-      break
-    fi
+    geometry="$(xwininfo -root -tree 2>/dev/null |
+      grep -oE "\"[^\"]*\": \(.*\)  *${want}\+[0-9]+\+[0-9]+" | grep -oE "${want}\+[0-9]+\+[0-9]+" | head -1)"
+    [ -n "$geometry" ] && break
     sleep 0.1
   done
-  xwd -root -silent -out "$work/$name.xwd" 2>/dev/null || true
-  if [ -n "${SMOKE_SHOTS:-}" ] && command -v convert >/dev/null; then
-    convert "xwd:$work/$name.xwd" "$SMOKE_SHOTS/$name.png" 2>/dev/null || true
-  fi
+  sleep 2  # past the splash
+  # import reads the screen in one request; xwd -root can miss windows that
+  # stack exactly over one another.
+  import -window root "$work/$name.png" 2>/dev/null
+  [ -n "${SMOKE_SHOTS:-}" ] && cp "$work/$name.png" "$SMOKE_SHOTS/$name.png"
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  if [ -z "$found" ]; then
+  if [ -z "$geometry" ]; then
     echo "FAIL: no ${want} window of $name"
     xwininfo -root -tree | head -30
     cat "$work/$name.log"
     return 1
   fi
-  if [ ! -s "$work/$name.xwd" ]; then
-    echo "FAIL: no screenshot of $name"
+  local spread
+  spread="$(convert "$work/$name.png" -crop "$geometry" +repage -format "%[fx:standard_deviation]" info: 2>/dev/null)"
+  if [ -z "$spread" ] || ! awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'; then
+    echo "FAIL: the ${want} window of $name shows no picture (spread ${spread:-none})"
     return 1
   fi
   echo "ok: $name shows a ${want} window"
