@@ -325,6 +325,11 @@ void MainForm::TaktTick() {
     if (MusikLoop()) Takt.setInterval(1000);
 }
 
+void MainForm::menuSongStarted() {
+    G().TaktCount = 0;
+    Takt.start(1000);
+}
+
 void MainForm::StartClick() {
     Globals& g = G();
     for (int64_t& r : g.Rank) r = 0;

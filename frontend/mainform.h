@@ -40,6 +40,9 @@ public:
     void ExitClick();
     // One tick of Takt.
     void TaktTick();
+    // The menu song was just started from outside the loop (Music On): the
+    // count starts afresh at one tick a second, so the song plays its length.
+    void menuSongStarted();
 
     static int GetTipp();
     static int SetTipp(int setT);

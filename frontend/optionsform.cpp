@@ -2,6 +2,7 @@
 
 #include "frontend/globals.h"
 #include "frontend/highscore.h"
+#include "frontend/mainform.h"
 #include "frontend/music.h"
 #include "frontend/settings.h"
 
@@ -144,7 +145,10 @@ void OptionsForm::switchClick(int index) {
     setLamp(s.lampOff, false);
     G().Setting[s.setting] = s.value;
     switch (s.effect) {
-    case Effect::MusicOn: Midi("play", "M01"); break;
+    case Effect::MusicOn:
+        Midi("play", "M01");
+        if (auto* m = qobject_cast<MainForm*>(G().Main)) m->menuSongStarted();
+        break;
     case Effect::MusicOff: Midi("stop", ""); break;
     case Effect::None: break;
     }

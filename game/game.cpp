@@ -69,11 +69,19 @@ void GameForm::EndOfGame() {
     trace("Game ends");
     // Enabling Main loads it: its whole start-up sequence runs here.
     if (g.LoadMain) g.LoadMain();
-    if (g.Main && !g.quitting) g.Main->showForm();
+    // Main is visible by now; showing it again would raise it over the High
+    // Score screen that a new entry slid in.
+    if (g.Main && !g.quitting && !g.Main->isVisible()) g.Main->showForm();
     platform::Form* self = this;
     if (g.Game == self) unloadForm(g.Game);
-    // The menu takes the keyboard from the window that goes.
-    if (g.Main && !g.quitting) g.Main->activateWindow();
+    if (g.quitting) return;
+    // The top screen takes the keyboard from the window that goes: the High
+    // Score screen when it slid in, so Esc leaves it rather than the program.
+    platform::Form* top = g.Score && g.Score->isVisible() ? g.Score : g.Main;
+    if (top) {
+        top->raise();
+        top->activateWindow();
+    }
 }
 
 void GameForm::paintEvent(QPaintEvent*) {

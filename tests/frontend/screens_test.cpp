@@ -5,6 +5,7 @@
 #include "frontend/settings.h"
 #include "game/game.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -456,7 +457,22 @@ TEST_F(OptionsTest, MusicSwitchesStopAndStartTheMenuSongAtOnce) {
     o->switchClick(2);  // Mu_ON
     EXPECT_EQ(commands(), (QStringList{"open " + prog + "/Sound/M01.mid type sequencer alias Musik",
                                        "play Musik"}));
-    EXPECT_EQ(G().TaktCount, 110);  // left as it was
+}
+
+TEST_F(OptionsTest, MusicOnLinesTheMenuSongLoopUpWithTheStart) {
+    writeIniWith({{2, 0}});  // music off at the load: Takt keeps its 200 ms
+    OptionsForm* o = open();
+    MainForm* m = mainForm();
+    ASSERT_EQ(m->Takt.interval(), 200);
+    o->switchClick(2);  // Mu_ON starts the song now
+    EXPECT_EQ(G().TaktCount, 0);
+    EXPECT_EQ(m->Takt.interval(), 1000);
+    EXPECT_TRUE(m->Takt.isActive());
+    steps.clear();
+    for (int i = 0; i < 108; ++i) m->TaktTick();
+    EXPECT_TRUE(commands().isEmpty());  // the song plays on for its length
+    m->TaktTick();
+    EXPECT_EQ(commands(), (QStringList{"seek Musik to 0 notify", "play Musik"}));
 }
 
 TEST_F(OptionsTest, TheSongChoiceCyclesThroughFourSongs) {
@@ -519,4 +535,26 @@ TEST_F(OptionsTest, HighScoreOutWritesTheExportFileAndInMergesIt) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ScoreFile");
     EXPECT_EQ(boxes[1].title, "ScoreFile");
+}
+
+TEST_F(FrontEndTest, AfterAGameWithANewEntryEscLeavesTheHighScoreScreenNotTheProgram) {
+    writeIniWith({});
+    loadMainQuietly()->StartClick();
+    GameForm* game = gameForm();
+    ASSERT_NE(game, nullptr);
+    QCoreApplication::processEvents();
+    G().GameScore = 4200;  // as the game leaves it
+    answers = {platform::IDYES};
+    pressEsc(game);
+    ASSERT_NE(G().Score, nullptr);
+    ASSERT_NE(mainForm(), nullptr);
+    EXPECT_TRUE(G().Score->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), G().Score);
+
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(G().Score, nullptr);
+    ASSERT_NE(mainForm(), nullptr);
+    EXPECT_TRUE(mainForm()->isVisible());
 }
