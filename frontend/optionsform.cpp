@@ -143,11 +143,14 @@ void OptionsForm::switchClick(int index) {
     const Switch& s = kSwitches[index];
     setLamp(s.lampOn, true);
     setLamp(s.lampOff, false);
+    const bool musicWasOff = G().Setting[2] == 0;
     G().Setting[s.setting] = s.value;
     switch (s.effect) {
     case Effect::MusicOn:
         Midi("play", "M01");
-        if (auto* m = qobject_cast<MainForm*>(G().Main)) m->menuSongStarted();
+        // A song that was silent starts from its beginning now; one that
+        // already plays goes on, and so does its count.
+        if (auto* m = qobject_cast<MainForm*>(G().Main); m && musicWasOff) m->menuSongStarted();
         break;
     case Effect::MusicOff: Midi("stop", ""); break;
     case Effect::None: break;

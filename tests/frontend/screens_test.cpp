@@ -451,6 +451,10 @@ TEST_F(OptionsTest, EachSwitchLightsItsLampAndPutsOutItsPartner) {
 TEST_F(OptionsTest, MusicSwitchesStopAndStartTheMenuSongAtOnce) {
     writeIniWith({});
     OptionsForm* o = open();
+    G().TaktCount = 40;  // the song plays: Music On again lets it go on
+    o->switchClick(2);
+    EXPECT_EQ(G().TaktCount, 40);
+    steps.clear();
     o->switchClick(3);  // Mu_OFF
     EXPECT_EQ(commands(), QStringList{"close Musik"});
     steps.clear();
