@@ -51,7 +51,10 @@ std::optional<QByteArray> readBinary(const QString& path) {
 
 bool writeBinary(const QString& path, const QByteArray& data) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    // Unbuffered, so that a write cut short (a full disk) shows in the count:
+    // a buffered one is only flushed by commit, which then reports a short
+    // flush as success and puts the cut-off file in place.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     if (f.write(data) != data.size()) {
         f.cancelWriting();
         return false;

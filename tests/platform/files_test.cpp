@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,9 +48,6 @@ TEST(Files, TextLinesRoundTripWithCrLf) {
 }
 
 TEST(Files, FailedReplaceLeavesOldFileWhole) {
-    if (geteuid() == 0) {
-        // Root writes into read-only folders; a folder that vanishes fails for everyone.
-    }
     QTemporaryDir dir;
     const QString sub = dir.path() + "/ro";
     ASSERT_TRUE(QDir().mkpath(sub));
@@ -66,4 +65,28 @@ TEST(Files, FailedReplaceLeavesOldFileWhole) {
         chmod(sub.toLocal8Bit().constData(), 0755);
     }
     EXPECT_EQ(*readTextLines(path), (QStringList{"old", "data"}));
+}
+
+// A write cut short (a full disk; here a file size limit, which binds root
+// too) fails, and the old file stays whole, whether the data would have
+// been held in a write buffer or written at once.
+TEST(Files, WriteCutShortFailsAndLeavesOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Talvo.dat";
+    const QByteArray old = "old contents\r\n";
+    ASSERT_TRUE(writeBinary(path, old));
+    for (const qsizetype size : {qsizetype(5000), qsizetype(100000)}) {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = writeBinary(path, QByteArray(size, 'x'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written) << size;
+        EXPECT_EQ(*readBinary(path), old) << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Talvo.dat"}) << size;
+    }
 }

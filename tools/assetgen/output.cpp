@@ -1,5 +1,6 @@
 #include "assetgen/assetgen.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -11,17 +12,21 @@ namespace assetgen {
 Output::Output(QString dir) : dir_(std::move(dir)) { QDir().mkpath(dir_); }
 
 void Output::savePng(const QString& name, const QImage& image) {
-    const QString path = dir_ + "/" + name + ".png";
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        std::fprintf(stderr, "assetgen: cannot encode %s\n", qPrintable(name));
         std::exit(1);
     }
+    saveFile(name + ".png", png);
     pngs_ << name + ".png";
 }
 
 void Output::saveFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(dir_ + "/" + fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // Unbuffered: a buffered write cut short (a full disk) would still commit.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
+        !f.commit()) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(fileName));
         std::exit(1);
     }
