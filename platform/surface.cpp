@@ -13,6 +13,8 @@ Surface::Surface(const QImage& picture) : image_(picture.convertToFormat(QImage:
 QRect BitBlt(QImage& dst, int x, int y, int w, int h,
              const QImage& src, int sx, int sy, Rop rop) {
     if (dst.isNull() || src.isNull() || w <= 0 || h <= 0) return {};
+    // A copy within one surface reads the source as it was, overlapping or not.
+    if (&dst == &src) return BitBlt(dst, x, y, w, h, src.copy(), sx, sy, rop);
     // Clip against the source, then the destination, moving both origins alike.
     if (sx < 0) { x -= sx; w += sx; sx = 0; }
     if (sy < 0) { y -= sy; h += sy; sy = 0; }

@@ -81,6 +81,17 @@ TEST(Surface, ClipsRectanglesPartlyOutside) {
     }
 }
 
+TEST(Surface, CopyWithinOneSurfaceReadsTheSourceAsItWas) {
+    // Overlapping shifts right and down, where a plain row-by-row copy would smear.
+    Surface s(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) s.image().setPixel(x, y, 0xFF000000u | (x << 8) | y);
+    EXPECT_EQ(BitBlt(s, 1, 1, 3, 3, s, 0, 0, Rop::SrcCopy), QRect(1, 1, 3, 3));
+    for (int y = 1; y < 4; ++y)
+        for (int x = 1; x < 4; ++x) EXPECT_EQ(GetPixel(s, x, y), uint32_t(((x - 1) << 8) | (y - 1))) << x << "," << y;
+    EXPECT_EQ(GetPixel(s, 3, 0), 0x0300u);  // outside the copy
+}
+
 TEST(Surface, GetPixelOutsideIsInvalid) {
     Surface s(2, 2);
     EXPECT_EQ(GetPixel(s, 2, 0), platform::kInvalidColor);
