@@ -431,6 +431,9 @@ void Kubrin::Timer1_Timer() {
 }
 
 void Kubrin::Form_KeyDown(int keyCode) {
+    // Keys pressed during the game-over pause arrive after it, when this form
+    // is already unloaded: they belong to no game.
+    if (playForm() != this) return;
     switch (keyCode) {
     case Qt::Key_P: {
         // Nothing moves while the box is open.

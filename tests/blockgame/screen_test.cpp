@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -112,11 +113,21 @@ TEST_F(Screens, AWholeGameFromTheMenuToGameOverAndBack) {
     QTest::keyClick(play, Qt::Key_Left);
     EXPECT_EQ(program().FigX, 3);
 
+    QPointer<Kubrin> unloaded = play;
     playToTheEnd();
     EXPECT_EQ(sounds.filter("gameover.wav").size(), 1);
     EXPECT_EQ(beeps, 1);
     const int points = program().Points;
     EXPECT_GT(points, 0);
+
+    // Keys held over the game-over pause reach the unloaded form afterwards
+    // and do nothing: no pause box over the menu, no piece moved.
+    ASSERT_TRUE(unloaded);
+    const int figX = program().FigX;
+    QTest::keyClick(unloaded.data(), Qt::Key_P);
+    QTest::keyClick(unloaded.data(), Qt::Key_Left);
+    EXPECT_FALSE(boxes.contains("Pause."));
+    EXPECT_EQ(program().FigX, figX);
 
     menu = menuForm();
     ASSERT_NE(menu, nullptr);
