@@ -125,6 +125,31 @@ TEST(SpriteSheet, DiagonalCellsKeepTheirOuterRowsAndColumnsSeeThrough) {
                 }
 }
 
+// A tube's piece shows through the side of its cap that faces the tube (the
+// board side) and hides under the outer side.
+TEST(TubeCaps, MasksLeaveTheTubeSideOpen) {
+    // Caps NW, NE, SW, SE: the direction from the cap along its tube.
+    const QPoint towardsTube[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        const QImage mask = picture(QString("Mask%1").arg(8 + i));
+        int tubeSide = 0, tubeBlack = 0, outerSide = 0, outerBlack = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const int along = (x - 12) * towardsTube[i].x() + (y - 12) * towardsTube[i].y();
+                const bool black = mask.pixel(x, y) == kBlack;
+                if (along > 4) {
+                    ++tubeSide;
+                    tubeBlack += black;
+                } else if (along < -4) {
+                    ++outerSide;
+                    outerBlack += black;
+                }
+            }
+        EXPECT_LT(tubeBlack, tubeSide / 10) << "Mask" << 8 + i << " covers the tube side";
+        EXPECT_GT(outerBlack, outerSide / 2) << "Mask" << 8 + i << " leaves the outer side open";
+    }
+}
+
 TEST(SpriteSheet, EachColumnTurnsTheLongAxisByAnEighthOfAHalfTurnClockwise) {
     const QImage sheet = picture("Sprites");
     for (int col = 0; col < 8; ++col) {
