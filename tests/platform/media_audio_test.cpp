@@ -38,7 +38,11 @@ public:
 
 const auto* const diskAudio = ::testing::AddGlobalTestEnvironment(new DiskAudio);
 
-constexpr qint64 kWaitMs = 5000;
+// Every check is made in the dump's own time (bytes of audio), never in
+// wall-clock time: a busy machine may stall this thread or the audio thread
+// for a long while, which moves where a command lands but not what the dump
+// holds around it. The wall clock only bounds how long a check waits.
+constexpr qint64 kWaitMs = 60000;
 constexpr qint64 kBytesPerSecond = 44100 * 2 * 2;
 constexpr qint64 kMargin = 16384;  // what the device may mix before a command takes effect
 constexpr int kLoud = 1000;
@@ -48,7 +52,7 @@ qint64 seconds(double s) { return qint64(s * kBytesPerSecond) & ~qint64(3); }
 
 qint64 dumpSize() { return QFile(DiskAudio::dumpPath()).size(); }
 
-// Waits (at most kWaitMs) until the dump holds byte `end`.
+// Waits until the dump holds byte `end`.
 bool reached(qint64 end) {
     QElapsedTimer t;
     t.start();
@@ -75,17 +79,14 @@ int peakBetween(qint64 from, qint64 end) {
     return peak;
 }
 
-// The byte where sound starts after byte `from`, waiting at most kWaitMs.
-std::optional<qint64> onsetAfter(qint64 from) {
-    QElapsedTimer t;
-    t.start();
-    for (qint64 at = from; t.elapsed() < kWaitMs; QThread::msleep(10)) {
-        const QByteArray bytes = dump(at, dumpSize());
-        const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
-        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
-            if (std::abs(int(samples[i])) > kLoud) return at + 2 * i;
-        at += bytes.size() & ~qsizetype(3);
-    }
+// The first byte in [from, until) where sound starts; nullopt when the dump
+// stays quiet up to `until`.
+std::optional<qint64> onsetBetween(qint64 from, qint64 until) {
+    if (!reached(until)) return std::nullopt;
+    const QByteArray bytes = dump(from, until);
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+        if (std::abs(int(samples[i])) > kLoud) return from + 2 * i;
     return std::nullopt;
 }
 
@@ -96,66 +97,91 @@ bool quietAfter(qint64 from, double length) {
     return peak >= 0 && peak < kQuiet;
 }
 
-// Heard within `within` seconds (plus the margin) after byte `from`.
-bool soundsSoon(qint64 from, double within = 0.3) {
-    const std::optional<qint64> at = onsetAfter(from);
-    return at && *at - from < kMargin + seconds(within);
+// Where the dump stood just before and just after a command was sent: the
+// command took effect in between (give or take the margin).
+struct Sent {
+    qint64 before;
+    qint64 after;
+};
+Sent send(const char* command) {
+    Sent s;
+    s.before = dumpSize();
+    EXPECT_EQ(mciSendString(command), MediaOk) << command;
+    s.after = dumpSize();
+    return s;
 }
 
-// Sends a command and returns where the dump stood.
-qint64 sendAt(const char* command) {
-    const qint64 at = dumpSize();
-    EXPECT_EQ(mciSendString(command), MediaOk) << command;
-    return at;
-}
+// The test song: a short note, a rest, a second note, the end.
+constexpr double kSecondNote = 4.25;  // its start in the song, in seconds
+constexpr double kFirstNoteFades = 1.0;
 
 }  // namespace
 
-// A note, a rest of 3 s, a second note, the end: where a command leaves the
-// song shows in whether sound follows at once, later or never.
+// Where a command leaves the song shows in whether sound follows at once,
+// later or never.
 TEST(MediaAudio, SongsSoundAndKeepTheirPlace) {
     const QString song = folder->path() + "/M 02.mid";
-    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60}, {72, 576}})));
+    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60}, {72, 768}})));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
     ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
     EXPECT_TRUE(quietAfter(dumpSize(), 0.25)) << "an opened song is not started";
 
-    // Each start lands in the rest, about 1.2 s into the song.
-    const auto startsAndRests = [](const char* command) {
-        const qint64 at = sendAt(command);
-        const std::optional<qint64> onset = onsetAfter(at);
-        EXPECT_TRUE(onset && *onset - at < kMargin + seconds(0.3))
-            << "the song does not start from its beginning after \"" << command << "\"";
-        return onset && quietAfter(*onset + seconds(1.0), 0.2);
+    // A start from the beginning: sound follows the command at once, and the
+    // first note fades into the rest. Returns where the song started.
+    const auto startsAfresh = [](const char* command) -> std::optional<qint64> {
+        const Sent s = send(command);
+        const std::optional<qint64> onset = onsetBetween(s.before, s.after + kMargin + seconds(0.3));
+        EXPECT_TRUE(onset) << "the song does not start from its beginning after \"" << command << "\"";
+        if (!onset) return std::nullopt;
+        EXPECT_TRUE(quietAfter(*onset + seconds(kFirstNoteFades), 0.2)) << "the first note does not end";
+        return onset;
     };
-    ASSERT_TRUE(startsAndRests("play Musik from 0 notify")) << "the first note does not end";
-    ASSERT_TRUE(startsAndRests("play Musik from 0"));
-    qint64 at = sendAt("seek Musik to 0 notify");
-    EXPECT_TRUE(quietAfter(at, 0.25)) << "seek does not stop the song";
-    ASSERT_TRUE(startsAndRests("play Musik"));
+    ASSERT_TRUE(startsAfresh("play Musik from 0 notify"));
+    ASSERT_TRUE(startsAfresh("play Musik from 0"));
+    Sent s = send("seek Musik to 0 notify");
+    EXPECT_TRUE(quietAfter(s.after, 0.25)) << "seek does not stop the song";
 
-    at = sendAt("stop Musik");
-    EXPECT_TRUE(quietAfter(at, 0.25)) << "stop does not silence the song";
-    at = sendAt("play Musik");
-    EXPECT_TRUE(quietAfter(at, 0.5)) << "play after stop starts afresh instead of going on";
-    const std::optional<qint64> second = onsetAfter(at);
+    // Stopped in the rest, the song goes on from there: the second note comes
+    // as much earlier than a fresh start would bring it as the song had played.
+    // Should this thread be held up past the rest, the stop is tried again.
+    double playedMin = 0, playedMax = kSecondNote;
+    for (int attempt = 0; attempt < 5 && playedMax > kSecondNote - 0.5; ++attempt) {
+        if (attempt > 0) send("seek Musik to 0");
+        const std::optional<qint64> start = startsAfresh("play Musik");
+        ASSERT_TRUE(start);
+        s = send("stop Musik");
+        playedMin = double(s.before - *start) / kBytesPerSecond;
+        playedMax = double(s.after + kMargin - *start) / kBytesPerSecond;
+    }
+    ASSERT_LT(playedMax, kSecondNote - 0.5) << "no stop landed in the rest";
+    EXPECT_TRUE(quietAfter(s.after, 0.25)) << "stop does not silence the song";
+    s = send("play Musik");
+    const std::optional<qint64> second =
+        onsetBetween(s.before, s.after + kMargin + seconds(kSecondNote + 1.0));
     ASSERT_TRUE(second) << "play after stop does not go on";
+    // The play took effect between s.before and s.after plus the margin.
+    const double waitedMin = double(*second - s.after - kMargin) / kBytesPerSecond;
+    const double waitedMax = double(*second - s.before) / kBytesPerSecond;
+    EXPECT_GT(waitedMax, kSecondNote - playedMax - 0.05) << "play after stop goes on too early";
+    EXPECT_LT(waitedMin, kSecondNote - playedMin + 0.05) << "play after stop starts afresh instead of going on";
 
     ASSERT_TRUE(quietAfter(*second + seconds(1.5), 0.2)) << "the song does not end";
-    at = sendAt("play Musik");
-    EXPECT_TRUE(quietAfter(at, 0.5)) << "play at the end starts the song again";
-    ASSERT_TRUE(startsAndRests("play Musik from 0"));
+    s = send("play Musik");
+    EXPECT_TRUE(quietAfter(s.after, 0.5)) << "play at the end starts the song again";
+    ASSERT_TRUE(startsAfresh("play Musik from 0"));
 
-    at = sendAt("close Musik");
-    EXPECT_TRUE(quietAfter(at, 0.25)) << "close does not end the song";
+    s = send("close Musik");
+    EXPECT_TRUE(quietAfter(s.after, 0.25)) << "close does not end the song";
 }
 
 TEST(MediaAudio, WavesSoundAndEnd) {
     const QString wave = folder->path() + "/row.wav";
     ASSERT_TRUE(media_test::writeFile(wave, media_test::sineWave(0.5)));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
-    const qint64 at = dumpSize();
+    const qint64 before = dumpSize();
     EXPECT_TRUE(sndPlaySound(folder->path() + "/row", SND_ASYNC));
-    EXPECT_TRUE(soundsSoon(at)) << "the wave is not heard";
-    EXPECT_TRUE(quietAfter(at + seconds(0.6), 0.25)) << "the wave does not end";
+    const qint64 after = dumpSize();
+    const std::optional<qint64> onset = onsetBetween(before, after + kMargin + seconds(0.3));
+    ASSERT_TRUE(onset) << "the wave is not heard";
+    EXPECT_TRUE(quietAfter(*onset + seconds(0.6), 0.25)) << "the wave does not end";
 }
