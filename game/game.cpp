@@ -1,26 +1,69 @@
 #include "game/game.h"
 
 #include "frontend/globals.h"
+#include "game/geometry.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/files.h"
 
 #include <QCloseEvent>
-#include <QPainter>
 
 namespace talvo {
 
-GameForm::GameForm() : OldDblClick(GetTipp()), back_(":/talvo/Back.png") {
-    setWindowTitle("Talvo");
-    onActivate = [this] { Activate(); };
-    onKeyPress = [this](int& key) {
-        if (key == 27) AskGameEnd();
+// The play field as the rules draw on it.
+class GameForm::Field : public BackSurface {
+public:
+    explicit Field(platform::PictureBox* box) : box_(box) {}
+    void bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, platform::Rop rop) override {
+        box_->bitBlt(x, y, w, h, src, sx, sy, rop);
+    }
+    bool persistent() const override { return box_->persistent(); }
+    void setPersistent(bool on) override { box_->setPersistent(on); }
+    const QImage& drawingSurface() const override { return box_->drawingSurface(); }
+
+private:
+    platform::PictureBox* box_;
+};
+
+namespace {
+platform::ClickArea* clickArea(QWidget* parent, const geo::Rect& r, bool hand) {
+    auto* a = new platform::ClickArea(parent);
+    a->setGeometry(r.x, r.y, r.w, r.h);
+    if (hand) a->setCursor(platform::pointerCursor());
+    return a;
+}
+}  // namespace
+
+GameForm::GameForm() : game(TheGame()) {
+    setWindowTitle("Talvo - Pause");
+    setKeyPreview(true);
+    Back = new platform::PictureBox(this);
+    Back->setPicture(GamePictures::get().Back);
+    Back->move(0, 0);
+    field_ = std::make_unique<Field>(Back);
+    Back->onPaint = [this] { game.Paint(); };
+
+    Talvo = clickArea(this, geo::kBoardImage, false);
+    Talvo->onMouseDown = [this](int button, int, int x, int y) {
+        game.MouseDown(button, (x + platform::kTwipsPerPixel / 2) / platform::kTwipsPerPixel,
+                       (y + platform::kTwipsPerPixel / 2) / platform::kTwipsPerPixel);
     };
-    // Over the painted word Exit at the bottom left; the form's own
-    // pointing-hand cursor, not the menu's.
-    GameEnde = new platform::ClickArea(this);
-    GameEnde->setGeometry(24, 376, 65, 81);
-    GameEnde->setCursor(Qt::PointingHandCursor);
+    for (int i = 0; i < 4; ++i) {
+        MagPress[i] = clickArea(this, geo::kMag[i + 1].click, false);
+        MagPress[i]->onClick = [this, i] { game.MagPressClick(i); };
+    }
+    Ex_Bonus = clickArea(this, geo::kExBonus, true);
+    Ex_Bonus->onClick = [this] { game.ExBonusClick(); };
+    GamePause = clickArea(this, geo::kGamePause, true);
+    GamePause->onClick = [this] { game.st.GameState = Pause; };
+    GameEnde = clickArea(this, geo::kGameEnde, true);
     GameEnde->onClick = [this] { AskGameEnd(); };
+
+    Timer.setSingleShot(false);
+    connect(&Timer, &QTimer::timeout, this, [this] { TimerTick(); });
+    onActivate = [this] { Activate(); };
+    onResize = [this] { Resize(); };
+    onKeyPress = [this](int& key) { KeyPress(key); };
 }
 
 GameForm::~GameForm() {
@@ -39,9 +82,84 @@ void GameForm::Midi(const QString& a) {
 }
 
 void GameForm::Activate() {
-    OldDblClick = GetTipp();
-    GameState = 0;
+    // Regaining the focus after the exit question is no new showing.
+    if (setUp_) return;
+    setUp_ = true;
+    game.SetUp(field_.get(), platform::programFolder());
+    Timer.start(100);
     trace("Game set up");
+}
+
+void GameForm::TimerTick() {
+    if (game.st.LoopGo != 1) return;
+    // Cleared before the loop runs, so that a resume inside it arms the next entry.
+    game.st.LoopGo = 0;
+    GameLoop();
+}
+
+void GameForm::GameLoop() {
+    game.EnterLoop();
+    Timer.stop();
+    looping_ = true;
+    do {
+        platform::DoEvents();
+        game.Frame();
+    } while (game.st.GameState == Running);
+    looping_ = false;
+    afterLoop();
+}
+
+void GameForm::afterLoop() {
+    GameData& st = game.st;
+    if (st.GameState == Leave) {
+        Midi("stop");
+        endOfGame();
+    } else if (st.GameState == Pause) {
+        Timer.stop();
+        game.PauseAfterLoop();
+        if (windowStateForm() == platform::WindowState::Minimized) {
+            // Minimised from outside: already down.
+        } else if (st.WasMin == 1) {
+            // Minimised and restored again while the loop ran.
+            resume();
+        } else {
+            setWindowStateForm(platform::WindowState::Minimized);
+        }
+    } else if (st.GameState == GameOver) {
+        game.GameOverPlate();
+        pauseProgram(1500);
+        Midi("stop");
+        endOfGame();
+    }
+}
+
+void GameForm::Resize() {
+    GameData& st = game.st;
+    const bool minimised = windowStateForm() == platform::WindowState::Minimized;
+    // The loop is never entered twice: a restore while it runs waits for the
+    // pause that its minimise asked for.
+    if (st.WasMin == 1 && !minimised && !looping_) resume();
+    if (minimised) {
+        if (looping_) st.GameState = Pause;
+        st.WasMin = 1;
+    }
+}
+
+void GameForm::resume() {
+    Timer.start(100);
+    game.ResumeState();
+    trace("Game resumed");
+}
+
+void GameForm::KeyPress(int& key) {
+    if (key == 32) {
+        game.st.GameState = Pause;
+    } else if (key == 27) {
+        if (game.st.BonusMode != 0)
+            game.st.Cnt[3] = game.st.Cnt[4] = 0;
+        else
+            AskGameEnd();
+    }
 }
 
 void GameForm::AskGameEnd() {
@@ -49,22 +167,13 @@ void GameForm::AskGameEnd() {
                                         platform::MB_YESNO + platform::MB_ICONQUESTION +
                                             platform::MB_DEFBUTTON2,
                                         "Game Over?", this);
-    if (answer == platform::IDYES) GameState = 1;
-    afterLoop();
+    if (answer == platform::IDYES) game.st.GameState = Leave;
 }
 
-// What the frame loop does once the game state leaves 0.
-void GameForm::afterLoop() {
-    if (GameState == 1) {
-        Midi("stop");
-        EndOfGame();
-    }
-}
-
-void GameForm::EndOfGame() {
+void GameForm::endOfGame() {
     Globals& g = G();
-    GameState = 0;
-    SetTipp(OldDblClick);
+    game.EndOfGame();
+    Timer.stop();
     setEnabledForm(false);
     trace("Game ends");
     // Enabling Main loads it: its whole start-up sequence runs here.
@@ -84,16 +193,16 @@ void GameForm::EndOfGame() {
     }
 }
 
-void GameForm::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.drawPixmap(0, 0, back_);
-}
-
 void GameForm::closeEvent(QCloseEvent* e) {
     // Closing the window by the desktop's means asks like the Esc key.
     e->ignore();
-    if (isEnabled()) AskGameEnd();
+    if (!isEnabled()) return;
+    AskGameEnd();
+    // A paused game has no loop to see the answer: it ends here.
+    if (game.st.GameState == Leave && !looping_ && !Timer.isActive()) {
+        Midi("stop");
+        endOfGame();
+    }
 }
 
 void showGame() {

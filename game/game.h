@@ -1,9 +1,12 @@
 #pragma once
-// The play form Game. For now it shows the play field and can be left: Esc
-// asks the exit question, and Yes hands back to the menu.
+// The play form Game: the play field Back with its click areas, the timer
+// whose tick enters the frame loop, the keys, the pause and resume, the exit
+// question and the hand-over to the menu. The rules live in TheGame().
+#include "game/rules.h"
 #include "platform/form.h"
+#include "platform/picturebox.h"
 
-#include <QPixmap>
+#include <QTimer>
 
 namespace talvo {
 
@@ -13,31 +16,43 @@ public:
     GameForm();
     ~GameForm() override;
 
-    // The set-up on each showing.
+    // The set-up, once per showing.
     void Activate();
     // The exit question; Yes asks the game to end (GameState 1).
     void AskGameEnd();
-    // The hand-over to the menu after leaving or losing.
-    void EndOfGame();
+    void TimerTick();
+    void GameLoop();
+    void Resize();
+    void KeyPress(int& keyAscii);
 
     static int GetTipp();
     static int SetTipp(int setT);
     // Midi of Game: "stop" closes the device.
     static void Midi(const QString& a);
 
+    Rules& game;
+    platform::PictureBox* Back;
+    platform::ClickArea* Talvo;
+    platform::ClickArea* MagPress[4];
+    platform::ClickArea* Ex_Bonus;
+    platform::ClickArea* GamePause;
     platform::ClickArea* GameEnde;
+    QTimer Timer;
 
-    int GameState = 0;
-    int OldDblClick = 0;
+    bool looping() const { return looping_; }
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void afterLoop();
+    void resume();
+    void endOfGame();
 
-    QPixmap back_;
+    class Field;
+    std::unique_ptr<Field> field_;
+    bool setUp_ = false;
+    bool looping_ = false;
 };
 
 // Start on the menu: sizes Game, centres, enables and shows it.

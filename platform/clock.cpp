@@ -4,6 +4,7 @@
 #include <QStyleHints>
 #include <QTime>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -24,6 +25,16 @@ uint32_t timeGetTime() {
     const auto d = std::chrono::steady_clock::now() - kStart;
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+void SleepUntilTick(uint32_t tick, double earlyMs) {
+    if (testClock()) return;
+    using namespace std::chrono;
+    const int64_t elapsed = duration_cast<milliseconds>(steady_clock::now() - kStart).count();
+    const int32_t ahead = static_cast<int32_t>(tick - static_cast<uint32_t>(elapsed));
+    if (ahead <= 0) return;
+    const auto at = kStart + duration<double, std::milli>(double(elapsed + ahead) - earlyMs);
+    std::this_thread::sleep_until(time_point_cast<steady_clock::duration>(at));
 }
 
 void setClockForTesting(std::function<uint32_t()> clock) { testClock() = std::move(clock); }

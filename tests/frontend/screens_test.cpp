@@ -353,12 +353,15 @@ TEST_F(FrontEndTest, StartHandsOverToTheGameAndLeavingComesBackToTheMenu) {
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(G().Game, game);
 
-    // Yes: the song closed, the menu loaded anew, the game unloaded.
+    // Yes before the first tick: the first frame runs, then the song is
+    // closed, the menu loaded anew and the game unloaded.
     steps.clear();
     answers = {platform::IDYES};
     pressEsc(game);
+    EXPECT_EQ(G().Game, game);
+    game->TimerTick();
     EXPECT_EQ(stepsOf({"mci", "Game ends", "LoadIni", "show Main"}),
-              (QStringList{"mci close Musik", "Game ends", "LoadIni",
+              (QStringList{"mci play Musik from 0 notify", "mci close Musik", "Game ends", "LoadIni",
                            "mci open " + prog + "/Sound/M01.mid type sequencer alias Musik",
                            "show Main"}));
     EXPECT_FALSE(steps.contains("rank"));
@@ -550,6 +553,7 @@ TEST_F(FrontEndTest, AfterAGameWithANewEntryEscLeavesTheHighScoreScreenNotThePro
     G().GameScore = 4200;  // as the game leaves it
     answers = {platform::IDYES};
     pressEsc(game);
+    game->TimerTick();
     ASSERT_NE(G().Score, nullptr);
     ASSERT_NE(mainForm(), nullptr);
     EXPECT_TRUE(G().Score->isVisible());
