@@ -7,18 +7,21 @@
 // pixel for pixel wherever the game restores one from the other.
 #include "assetgen/assetgen.h"
 #include "assetgen/game_paint.h"
+#include "game/geometry.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <array>
 #include <cmath>
 
 namespace assetgen {
 namespace {
 
 using namespace gamepaint;
+namespace geo = talvo::geo;
 
 // Board centre in continuous coordinates: pixel (320, 240) is its middle.
 constexpr double kCx = 320.5;
@@ -35,6 +38,11 @@ const Rgb kRingColour[4] = {{0, 0, 0}, {30, 72, 52}, {92, 40, 28}, {58, 42, 30}}
 const Rgb kDarkBackdrop{48, 33, 24};
 
 // ---------------------------------------------------------------- geometry
+// Every place comes from the game's own table, so art and rules agree.
+
+QPoint pt(geo::Pt p) { return {p.x, p.y}; }
+// The centre of a piece whose 27 x 27 square has its corner at p.
+QPointF pieceCentre(geo::Pt p) { return {p.x + 13.5, p.y + 13.5}; }
 
 struct TubeGeom {
     QPointF outer;   // centre of the piece at the outer turning place
@@ -42,30 +50,32 @@ struct TubeGeom {
     QPoint cap;      // cap place on Back
 };
 // Tubes NW, NE, SW, SE.
-const TubeGeom kTubes[4] = {
-    {{151 + 13.5, 70 + 13.5}, {211 + 13.5, 130 + 13.5}, {152, 71}},
-    {{465 + 13.5, 71 + 13.5}, {404 + 13.5, 132 + 13.5}, {465, 71}},
-    {{153 + 13.5, 381 + 13.5}, {212 + 13.5, 322 + 13.5}, {153, 384}},
-    {{464 + 13.5, 382 + 13.5}, {405 + 13.5, 323 + 13.5}, {465, 383}},
-};
+const std::array<TubeGeom, 4> kTubes = [] {
+    std::array<TubeGeom, 4> a;
+    for (int t = 1; t <= 4; ++t)
+        a[t - 1] = {pieceCentre(geo::kTube[t].outerTurn), pieceCentre(geo::kTube[t].innerTurn), pt(geo::kTube[t].cap)};
+    return a;
+}();
 
 // Gate lamps NW, NE, SE, SW (the Pf_Lamp column order).
-const QPoint kLamps[4] = {{216, 135}, {402, 135}, {401, 320}, {216, 321}};
+const std::array<QPoint, 4> kLamps = {pt(geo::kLamp[1]), pt(geo::kLamp[2]), pt(geo::kLamp[3]), pt(geo::kLamp[4])};
 
 // Danger dots, per tube NW, NE, SW, SE: five pairs.
-const QPoint kDots[4][10] = {
-    {{122, 128}, {207, 43}, {127, 120}, {200, 47}, {131, 113}, {192, 51}, {136, 106}, {186, 56}, {142, 99}, {180, 61}},
-    {{428, 42}, {512, 126}, {435, 46}, {508, 119}, {442, 50}, {504, 113}, {449, 55}, {499, 106}, {456, 60}, {494, 100}},
-    {{124, 349}, {207, 433}, {128, 356}, {200, 428}, {132, 362}, {192, 423}, {137, 369}, {186, 419}, {142, 375}, {180, 414}},
-    {{428, 432}, {513, 349}, {435, 428}, {508, 356}, {442, 424}, {503, 363}, {449, 419}, {498, 369}, {456, 414}, {493, 375}},
-};
+const std::array<std::array<QPoint, 10>, 4> kDots = [] {
+    std::array<std::array<QPoint, 10>, 4> a;
+    for (int t = 1; t <= 4; ++t)
+        for (int pair = 1; pair <= 5; ++pair)
+            for (int i = 0; i < 2; ++i) a[t - 1][2 * (pair - 1) + i] = pt(geo::kDangerDot[t][pair][i]);
+    return a;
+}();
 
 // Pattern indicator dots, ring 3, 2, 1 by spoke 1..8.
-const QPoint kPatternDots[3][8] = {
-    {{581, 86}, {609, 98}, {620, 125}, {609, 152}, {581, 163}, {555, 152}, {543, 125}, {554, 98}},
-    {{581, 98}, {601, 106}, {608, 125}, {600, 143}, {581, 151}, {563, 143}, {555, 125}, {562, 106}},
-    {{581, 110}, {592, 114}, {596, 125}, {591, 135}, {581, 139}, {571, 135}, {567, 125}, {571, 115}},
-};
+const std::array<std::array<QPoint, 8>, 3> kPatternDots = [] {
+    std::array<std::array<QPoint, 8>, 3> a;
+    for (int r = 3; r >= 1; --r)
+        for (int s = 1; s <= 8; ++s) a[3 - r][s - 1] = pt(geo::kPatternDot[s][r]);
+    return a;
+}();
 
 // Magazines in picture order W, E, N, S: place, picture size, the side facing the board.
 struct MagGeom {
@@ -73,16 +83,19 @@ struct MagGeom {
     QSize size;
     QPointF mouth;  // centre of the pocket in front of it
 };
-const MagGeom kMags[4] = {
-    {{135, 206}, {37, 71}, {173 + 13.5, 227 + 13.5}},
-    {{472, 206}, {34, 68}, {442 + 13.5, 227 + 13.5}},
-    {{288, 54}, {69, 37}, {307 + 13.5, 92 + 13.5}},
-    {{287, 392}, {66, 34}, {307 + 13.5, 361 + 13.5}},
-};
+const std::array<MagGeom, 4> kMags = [] {
+    std::array<MagGeom, 4> a;
+    const int order[4] = {4, 2, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+        const geo::MagGeom& m = geo::kMag[order[i]];
+        a[i] = {{m.picture.x, m.picture.y}, {m.pictureW, m.picture.h}, pieceCentre(m.mouth)};
+    }
+    return a;
+}();
 
-const int kScoreX[7] = {614, 597, 580, 563, 546, 529, 512};
-const int kBestX[7] = {114, 97, 80, 63, 46, 29, 12};
-const int kBonusX[4] = {73, 55, 37, 19};
+const int* const kScoreX = geo::kScoreX + 1;
+const int* const kBestX = geo::kBestX + 1;
+const int* const kBonusX = geo::kBonusX + 1;
 
 // Piece colours 1 green, 2 blue, 3 yellow, 4 red.
 const Rgb kPieceColour[5] = {{0, 0, 0}, {40, 168, 72}, {42, 96, 214}, {236, 190, 34}, {206, 38, 34}};
