@@ -8,11 +8,29 @@
 namespace kubrin {
 
 namespace {
+// Fifteen entries of three speeds fit in a few kilobytes; a larger file is
+// read no further.
+constexpr qint64 kReadLimit = 1024 * 1024;
+
 std::optional<int> number(const QString& line) {
     bool ok = false;
     const int v = line.trimmed().toInt(&ok);
     if (!ok) return std::nullopt;
     return v;
+}
+
+// The file reads back whole: writing the table loses nothing it holds.
+bool readsWhole(const QString& path) {
+    const auto head = platform::readHead(path, kReadLimit);
+    if (!head || head->cut) return false;
+    ProgramBlock scratch;
+    return readHiTableLines(scratch, platform::linesOf(*head));
+}
+
+// A file that does not read back whole is kept beside the new one first.
+bool keepIfDamaged(const QString& path) {
+    if (!platform::isRegularFile(path) || readsWhole(path)) return true;
+    return platform::copyFile(path, path + ".bad");
 }
 }  // namespace
 
@@ -27,32 +45,41 @@ void clearHiTable(ProgramBlock& p) {
 }
 
 void readHiTable(ProgramBlock& p, const QString& path) {
-    if (const auto lines = platform::readTextLines(path)) readHiTableLines(p, *lines);
+    if (const auto lines = platform::readTextLines(path, kReadLimit)) readHiTableLines(p, *lines);
 }
 
-void readHiTableLines(ProgramBlock& p, const QStringList& lines) {
-    int at = 0;
-    std::array<int, 4> counts{};
+bool readHiTableLines(ProgramBlock& p, const QStringList& lines) {
+    bool whole = true;
+    std::array<std::optional<int>, 4> counts{};
+    for (int s = 1; s <= 3; ++s)
+        if (s - 1 < lines.size()) counts[s] = number(lines[s - 1]);
+    int at = 3;
     for (int s = 1; s <= 3; ++s) {
-        const auto n = at < lines.size() ? number(lines[at]) : std::nullopt;
-        if (!n) return;  // no entries can be placed without all three counts
-        counts[s] = std::max(*n, 0);
-        ++at;
-    }
-    for (int s = 1; s <= 3; ++s) {
-        // Entries beyond the fifteenth are read past, so the next speed's
-        // entries stay in their places.
-        for (int e = 1; e <= counts[s]; ++e) {
-            if (at + 1 >= lines.size()) return;
+        // Without its count, neither this speed's entries nor the later
+        // speeds' can be placed.
+        if (!counts[s]) return false;
+        if (*counts[s] < 0 || *counts[s] > kMaxEntries) whole = false;
+        for (int e = 1; e <= *counts[s]; ++e, at += 2) {
+            if (at + 1 >= lines.size()) return false;
             const auto score = number(lines[at + 1]);
-            if (!score) return;
-            if (e <= kMaxEntries) {
-                p.HiTable[s][e] = HiEntry{lines[at], *score};
-                p.HiCount[s] = e;
+            // An entry without a score is skipped; the next one still stands
+            // in its two lines.
+            if (!score) {
+                whole = false;
+                continue;
             }
-            at += 2;
+            // Entries beyond the fifteenth are read past, so the next speed's
+            // entries stay in their places.
+            if (p.HiCount[s] == kMaxEntries) {
+                whole = false;
+                continue;
+            }
+            p.HiTable[s][++p.HiCount[s]] = HiEntry{lines[at], *score};
         }
     }
+    for (; at < lines.size(); ++at)
+        if (!lines[at].trimmed().isEmpty()) whole = false;
+    return whole;
 }
 
 QStringList hiTableLines(const ProgramBlock& p) {
@@ -68,7 +95,7 @@ QStringList hiTableLines(const ProgramBlock& p) {
 }
 
 bool writeHiTable(const ProgramBlock& p, const QString& path) {
-    return platform::writeTextLines(path, hiTableLines(p));
+    return keepIfDamaged(path) && platform::writeTextLines(path, hiTableLines(p));
 }
 
 std::vector<ListRow> listRows(ProgramBlock& p, int speed) {

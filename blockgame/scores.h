@@ -14,14 +14,16 @@ inline constexpr const char* kHiTableFile = "c:\\Kubrin.dat";
 // Empties HiCount, HiTable and HiShown.
 void clearHiTable(ProgramBlock& p);
 
-// Reads the table from the file's lines; a missing file leaves it empty.
-// A damaged file is read as far as it is valid: of more than 15 entries of a
-// speed the first 15 are kept, and a missing or non-numeric line ends the
-// reading there.
+// Reads the table from the file's lines into an empty table; a missing file
+// (or a device, a pipe or a folder) leaves it empty. A damaged file is read as
+// far as it can be: an entry whose score is no number is skipped, of more than
+// 15 entries of a speed the first 15 are kept, and a missing count or a file
+// that ends early ends the reading there. True when nothing was lost that way.
 void readHiTable(ProgramBlock& p, const QString& path);
-void readHiTableLines(ProgramBlock& p, const QStringList& lines);
+bool readHiTableLines(ProgramBlock& p, const QStringList& lines);
 
-// The file's lines for the whole table; writing replaces the file whole.
+// The file's lines for the whole table; writing replaces the file whole. A
+// file that does not read back whole is first kept beside as "<name>.bad".
 QStringList hiTableLines(const ProgramBlock& p);
 bool writeHiTable(const ProgramBlock& p, const QString& path);
 

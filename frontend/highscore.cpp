@@ -22,6 +22,11 @@ constexpr int kRows = 10;         // rows 1..10 go into the high-score file
 constexpr int kExportRows = 8;    // seven entries and the check row
 constexpr int kOwnerRow = 8;
 constexpr int kNameWidth = 29;
+// What the table holds of an imported entry: the name box's length and the
+// longest score text an entry gets (" " and ten digits), so that a saved
+// table always fits the reader's 5000 bytes.
+constexpr int kImportedNameLength = 30;
+constexpr int kImportedScoreLength = 11;
 const QString kHiScoreFile = QStringLiteral("Talvo.dat");
 const QString kExportFile = QStringLiteral("Talvo.EXP");
 const QString kBoxTitle = QStringLiteral("ScoreFile");
@@ -59,10 +64,19 @@ bool writeContainer(const QString& path, const QList<ScoreRow>& rows) {
     return platform::writeBinary(path, ScoreContainer::write(rows));
 }
 
-std::optional<QList<ScoreRow>> readContainer(const QString& path, int rowsWanted) {
-    const auto bytes = platform::readBinary(path);
+std::optional<ScoreContainer::Contents> readContainer(const QString& path, int rowsWanted) {
+    const auto bytes = platform::readBinary(path, ScoreContainer::kReadLimit);
     if (!bytes) return std::nullopt;
     return ScoreContainer::read(*bytes, rowsWanted);
+}
+
+// A high-score file that does not read back whole is kept beside the new one
+// as "<name>.bad" before it is replaced, so that no entry is lost unseen.
+bool keepIfDamaged(const QString& path) {
+    if (!platform::isRegularFile(path)) return true;  // nothing there to lose
+    const auto contents = readContainer(path, kRows);
+    if (contents && contents->whole) return true;
+    return platform::copyFile(path, path + ".bad");
 }
 
 // Sum of the 8-bit codes of a name, as the file stores it.
@@ -111,10 +125,13 @@ int rankPendingScore() {
     return row;
 }
 
-void SaveHiScore(const QString& ownerName) {
+bool SaveHiScore(const QString& ownerName) {
     if (!ownerName.isEmpty()) nameOf(kOwnerRow) = ownerName;
-    // A failed write keeps the old file whole; nothing is reported for it.
-    writeContainer(QDir(platform::programFolder()).filePath(kHiScoreFile), tableRows(1, kRows));
+    // A failed write keeps the old file whole; the player is told and goes on.
+    const QString path = QDir(platform::programFolder()).filePath(kHiScoreFile);
+    if (keepIfDamaged(path) && writeContainer(path, tableRows(1, kRows))) return true;
+    reportUnwritten(kHiScoreFile, QApplication::activeWindow());
+    return false;
 }
 
 void LoadHiScore(const QString& extension) {
@@ -122,11 +139,12 @@ void LoadHiScore(const QString& extension) {
         nameOf(n).clear();
         scoreOf(n).clear();
     }
-    const auto rows = readContainer("Talvo" + extension, kRows);
-    if (!rows) return;  // missing or damaged: the table stays empty
+    // Missing: the table stays empty. Damaged: the rows read whole are kept.
+    const auto contents = readContainer("Talvo" + extension, kRows);
+    if (!contents) return;
     for (int n = 1; n <= kRows; ++n) {
-        nameOf(n) = (*rows)[n - 1].name;
-        scoreOf(n) = (*rows)[n - 1].score;
+        nameOf(n) = contents->rows[n - 1].name;
+        scoreOf(n) = contents->rows[n - 1].score;
     }
 }
 
@@ -138,12 +156,17 @@ void exportHiScore(const QString& progPath, QWidget* parent) {
         platform::MsgBox("File: " + kExportFile + "\rready!", platform::MB_OK + platform::MB_ICONINFORMATION,
                          kBoxTitle, parent);
     else
-        platform::MsgBox("File: " + kExportFile + "\rcould not be written!",
-                         platform::MB_OK + platform::MB_ICONSTOP, kBoxTitle, parent);
+        reportUnwritten(kExportFile, parent);
+}
+
+void reportUnwritten(const QString& fileName, QWidget* parent) {
+    platform::MsgBox("File: " + fileName + "\rcould not be written!", platform::MB_OK + platform::MB_ICONSTOP,
+                     kBoxTitle, parent);
 }
 
 void importHiScore(QWidget* parent) {
-    const auto rows = readContainer(kExportFile, kExportRows);
+    const auto contents = readContainer(kExportFile, kExportRows);
+    const QList<ScoreRow>* rows = contents ? &contents->rows : nullptr;
     if (!rows || checkSum((*rows)[0].name) != (*rows)[kExportRows - 1].score) {
         platform::MsgBox("ScoreFile Error!\r", platform::MB_OK + platform::MB_ICONSTOP, kBoxTitle, parent);
         return;
@@ -153,7 +176,11 @@ void importHiScore(QWidget* parent) {
         // An empty row is no entry: ranked with the value 0 it would push
         // entries whose score text holds no number out of the table.
         if (e.name.isEmpty() && e.score.isEmpty()) continue;
-        rankEntry(scoreValue(e.score), e.name, e.score);
+        // Longer texts are cut to what the table can hold; the value is that
+        // of the text the table keeps.
+        const QString name = e.name.left(kImportedNameLength);
+        const QString score = e.score.left(kImportedScoreLength);
+        rankEntry(scoreValue(score), name, score);
     }
     platform::MsgBox("Score-Mix\rOK!", platform::MB_OK + platform::MB_ICONINFORMATION, kBoxTitle, parent);
 }

@@ -22,13 +22,19 @@ int rankEntry(int64_t value, const QString& name, const QString& scoreText);
 // and 2 of Main. Returns the row entered, or 0 (nothing written or shown).
 int rankPendingScore();
 
-// High-score file "Talvo.dat" in the program folder.
-void SaveHiScore(const QString& ownerName);
+// High-score file "Talvo.dat" in the program folder. A file that does not
+// read back whole is kept as "Talvo.dat.bad" before it is written over; a
+// failed write is reported in a message box (false).
+bool SaveHiScore(const QString& ownerName);
+// Rows that cannot be read stay empty; the rows before them are kept.
 void LoadHiScore(const QString& extension);  // ".dat"
 
 // Options screen: High Score Out and In (message boxes included).
 void exportHiScore(const QString& progPath, QWidget* parent);
 void importHiScore(QWidget* parent);
+
+// The box that tells that a file of the program could not be written.
+void reportUnwritten(const QString& fileName, QWidget* parent);
 
 // The High Score screen opened from the menu (Look): sized, centred, shown.
 void showScoreScreen();

@@ -63,33 +63,39 @@ QByteArray ScoreContainer::write(const QList<ScoreRow>& rows) {
     return out;
 }
 
-std::optional<QList<ScoreRow>> ScoreContainer::read(const QByteArray& file, int rowsWanted) {
+ScoreContainer::Contents ScoreContainer::read(const QByteArray& file, int rowsWanted) {
+    Contents out{QList<ScoreRow>(rowsWanted), false};
     const QByteArray bytes = file.left(kReadLimit);
-    if (bytes.size() < kHeaderSize) return std::nullopt;
+    if (bytes.size() < kHeaderSize) return out;
     const int step = stepOf(static_cast<unsigned char>(bytes[3]), static_cast<unsigned char>(bytes[6]));
-    if (step < kMinStep || step > kMaxStep) return std::nullopt;
+    if (step < kMinStep || step > kMaxStep) return out;
 
-    QList<ScoreRow> rows(rowsWanted);
-    int row = 0;          // index into rows
+    ScoreRow current;
+    int row = 0;          // rows decoded whole
     bool inName = true;
+    bool started = false; // current holds something of a row
     // Plain character i (from 1) lies at byte 8 + i * step, counted from 1.
     for (qsizetype pos = kHeaderSize - 1 + step; pos < bytes.size() && row < rowsWanted; pos += step) {
         const int code = static_cast<unsigned char>(bytes[pos]) + step;
-        if (code > 255) return std::nullopt;
+        if (code > 255) return out;  // the row in hand and all after are lost
         const char c = static_cast<char>(code);
+        started = true;
         if (isSeparator(c)) {
             if (inName) {
                 inName = false;
             } else {
+                out.rows[row++] = current;
+                current = ScoreRow{};
                 inName = true;
-                ++row;
+                started = false;
             }
         } else {
-            QString& text = inName ? rows[row].name : rows[row].score;
+            QString& text = inName ? current.name : current.score;
             text += QChar(static_cast<char16_t>(code));
         }
     }
-    return rows;
+    out.whole = !started;
+    return out;
 }
 
 }  // namespace talvo

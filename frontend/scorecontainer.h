@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace talvo {
 
@@ -47,11 +46,18 @@ public:
     // 5000 bytes.
     static QByteArray write(const QList<ScoreRow>& rows);
 
-    // Unscrambles up to rowsWanted rows (fewer when the file ends first;
-    // missing rows are empty). nullopt: the file is damaged (too short for a
-    // header, a step out of range, or a byte that cannot be raised by the step
-    // within 8 bits).
-    static std::optional<QList<ScoreRow>> read(const QByteArray& file, int rowsWanted);
+    struct Contents {
+        QList<ScoreRow> rows;  // always rowsWanted rows; those not decoded are empty
+        bool whole = false;    // nothing was lost: see read
+    };
+
+    // Unscrambles up to rowsWanted rows from the first 5000 bytes. A file that
+    // ends between two rows gives the rows it holds, the rest empty, and is
+    // whole. Damage (a header too short, a step out of range, a byte that
+    // cannot be raised by the step within 8 bits, or the data ending inside
+    // a row) keeps every row decoded whole before it and loses the row it
+    // falls in and all after: such a file is not whole.
+    static Contents read(const QByteArray& file, int rowsWanted);
 };
 
 }  // namespace talvo

@@ -1,7 +1,10 @@
 #include "frontend/settings.h"
 
 #include "frontend/globals.h"
+#include "frontend/highscore.h"
 #include "platform/files.h"
+
+#include <QApplication>
 
 namespace talvo {
 
@@ -9,6 +12,26 @@ namespace {
 
 // The file counts only under these two spellings.
 constexpr const char* kNames[] = {"Talvo.ini", "TALVO.INI"};
+
+// Eleven numbers fit in a few bytes; a larger file is read no further.
+constexpr qint64 kReadLimit = 64 * 1024;
+
+// The song number indexes the song lengths, and the lengths drive the song
+// clock's arithmetic: values outside these ranges read as their defaults.
+// Every other value is taken as it stands.
+constexpr int kSongSetting = 5;                     // Setting(5)
+constexpr int kFirstLength = 6, kLastLength = 10;   // Setting(6..10)
+constexpr int32_t kLowestSong = 2, kHighestSong = 5;
+constexpr int32_t kShortestSong = 1, kLongestSong = 3600;
+
+IniRecord usable(IniRecord r) {
+    auto setting = [&r](int k) -> int32_t& { return r[k - 1]; };
+    if (setting(kSongSetting) < kLowestSong || setting(kSongSetting) > kHighestSong)
+        setting(kSongSetting) = kDefaultSettings[kSongSetting - 1];
+    for (int k = kFirstLength; k <= kLastLength; ++k)
+        if (setting(k) < kShortestSong || setting(k) > kLongestSong) setting(k) = kDefaultSettings[k - 1];
+    return r;
+}
 
 QString presentName(const QString& folder) {
     for (const char* n : kNames)
@@ -61,8 +84,8 @@ void LoadIni() {
     std::optional<IniRecord> r;
     const QString name = presentName(folder);
     if (!name.isEmpty())
-        if (auto lines = platform::readTextLines(folder + name)) r = parseSettings(*lines);
-    takeRecord(r.value_or(kDefaultSettings));
+        if (auto lines = platform::readTextLines(folder + name, kReadLimit)) r = parseSettings(*lines);
+    takeRecord(usable(r.value_or(kDefaultSettings)));
     copySongs();
 }
 
@@ -72,13 +95,15 @@ void LoadIniOptions(QString& progPath) {
     LoadIni();
 }
 
-void writeSettingsFile() {
+bool writeSettingsFile() {
     const QString folder = platform::hostPath(G().SoundPath);
     // A file kept as "TALVO.INI" is written over in place rather than beside.
     QString name = presentName(folder);
     if (name.isEmpty()) name = kNames[0];
-    // Failures are not reported; the old file stays whole.
-    platform::writeTextLines(folder + name, formatSettings(currentRecord()));
+    // A failed write leaves the old file whole; the player is told and goes on.
+    if (platform::writeTextLines(folder + name, formatSettings(currentRecord()))) return true;
+    reportUnwritten(name, QApplication::activeWindow());
+    return false;
 }
 
 void SaveIni(QString& progPath) {

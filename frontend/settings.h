@@ -26,14 +26,17 @@ QString soundFolderOf(const QString& progPath);
 // Song(0..5) from Setting(5..10).
 void copySongs();
 
-// LoadIni of Main: reads the file in SoundPath, or takes the defaults.
+// LoadIni of Main: reads the file in SoundPath, or takes the defaults. A game
+// song number outside 2..5 and a song length outside 1..3600 seconds read as
+// their defaults.
 void LoadIni();
 // LoadIni of Options: first takes the current directory as progPath and its
 // sound folder as SoundPath.
 void LoadIniOptions(QString& progPath);
 // SaveIni of Options: writes the file (folders as LoadIniOptions), then copies Song.
 void SaveIni(QString& progPath);
-// The first-start write after the disclaimer: the file only, no copy.
-void writeSettingsFile();
+// The first-start write after the disclaimer: the file only, no copy. Both
+// writers report a failed write in a message box (false) and go on.
+bool writeSettingsFile();
 
 }  // namespace talvo

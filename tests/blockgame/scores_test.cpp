@@ -2,7 +2,10 @@
 #include "blockgame/scores.h"
 #include "platform/files.h"
 
+#include "../special_files.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -50,36 +53,131 @@ TEST(ScoreFile, NumbersMayCarryBlanks) {
     EXPECT_EQ(entries(p, 1), (std::vector<HiEntry>{{"Ann", 70}}));
 }
 
-TEST(ScoreFile, ADamagedFileIsReadAsFarAsItIsValid) {
+TEST(ScoreFile, ADamagedFileIsReadAsFarAsItCanBe) {
     struct Case {
         const char* what;
         QStringList lines;
-        std::array<int, 4> counts;
+        std::array<std::vector<HiEntry>, 4> table;  // [speed]
+        bool whole;
     };
     QStringList sixteen = {"16", "1", "0"};
-    for (int i = 1; i <= 16; ++i) sixteen << QString("N%1").arg(i) << QString::number(i);
+    std::vector<HiEntry> fifteen;
+    for (int i = 1; i <= 16; ++i) {
+        sixteen << QString("N%1").arg(i) << QString::number(i);
+        if (i <= 15) fifteen.push_back({QString("N%1").arg(i), i});
+    }
     sixteen << "Ann" << "5";
+    const std::vector<HiEntry> ann = {{"Ann", 5}};
     const std::vector<Case> cases = {
-        {"empty", {}, {0, 0, 0, 0}},
-        {"counts only in part", {"1", "2"}, {0, 0, 0, 0}},
-        {"a count is text", {"1", "x", "0", "Ann", "5"}, {0, 0, 0, 0}},
-        {"ends in a name", {"0", "2", "0", "Ann", "5", "Bo"}, {0, 0, 1, 0}},
-        {"ends before the next speed", {"0", "1", "1", "Ann", "5"}, {0, 0, 1, 0}},
-        {"a score is text", {"0", "2", "0", "Ann", "5", "Bo", "lots"}, {0, 0, 1, 0}},
-        {"negative count", {"-3", "1", "0", "Ann", "5"}, {0, 0, 1, 0}},
-        {"count above 15", sixteen, {0, 15, 1, 0}},
+        {"whole", {"1", "1", "0", "Bo", "7", "Ann", "5"}, {{{}, {{"Bo", 7}}, ann, {}}}, true},
+        {"blank lines after the table", {"0", "1", "0", "Ann", "5", "", " "}, {{{}, {}, ann, {}}}, true},
+        {"empty", {}, {}, false},
+        {"counts only in part", {"1", "2"}, {}, false},
+        {"the second count is text", {"1", "x", "0", "Ann", "5"}, {{{}, ann, {}, {}}}, false},
+        {"ends in a name", {"0", "2", "0", "Ann", "5", "Bo"}, {{{}, {}, ann, {}}}, false},
+        {"ends before the next speed", {"0", "1", "1", "Ann", "5"}, {{{}, {}, ann, {}}}, false},
+        {"a score is no number: the entries after it stay",
+         {"0", "3", "1", "Ann", "5", "Bo", "12x", "Cy", "7", "Dee", "9"},
+         {{{}, {}, {{"Ann", 5}, {"Cy", 7}}, {{"Dee", 9}}}},
+         false},
+        {"a score beyond 32 bits", {"0", "2", "0", "Bo", "99999999999", "Ann", "5"}, {{{}, {}, ann, {}}}, false},
+        {"negative count", {"-3", "1", "0", "Ann", "5"}, {{{}, {}, ann, {}}}, false},
+        {"count above 15", sixteen, {{{}, fifteen, ann, {}}}, false},
+        {"lines after the table", {"0", "1", "0", "Ann", "5", "junk"}, {{{}, {}, ann, {}}}, false},
     };
     for (const Case& c : cases) {
         ProgramBlock p;
-        readHiTableLines(p, c.lines);
-        EXPECT_EQ(p.HiCount, c.counts) << c.what;
-        if (p.HiCount[2] > 0) {
-            EXPECT_EQ(p.HiTable[2][1], (HiEntry{"Ann", 5})) << c.what;
-        }
+        EXPECT_EQ(readHiTableLines(p, c.lines), c.whole) << c.what;
+        for (int s = 1; s <= 3; ++s) EXPECT_EQ(entries(p, s), c.table[s]) << c.what << ", speed " << s;
     }
     ProgramBlock missing;
     readHiTable(missing, "/nonexistent/Kubrin.dat");
     EXPECT_EQ(missing.HiCount, (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+// A game over after reading a damaged file: the new file holds every entry
+// that could be read and the new one, and the old file stays whole beside it.
+TEST(ScoreFile, AFileThatDoesNotReadWholeIsKeptBesideTheNewOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kubrin.dat");
+    const QString bad = path + ".bad";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        std::vector<HiEntry> kept;  // Medium, before the new entry
+    };
+    const std::vector<Case> cases = {
+        {"a score is no number", "0\r\n3\r\n0\r\nAnn\r\n5\r\nBo\r\n12x\r\nCy\r\n7\r\n", {{"Ann", 5}, {"Cy", 7}}},
+        {"ends in a name", "0\r\n2\r\n0\r\nAnn\r\n5\r\nBo\r\n", {{"Ann", 5}}},
+        {"a count is text", "0\r\n1\r\nx\r\nAnn\r\n5\r\n", {{"Ann", 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::writeBinary(path, c.file));
+        ProgramBlock p;
+        readHiTable(p, path);
+        p.Speed = 2;
+        p.Player = "Dee";
+        p.Points = 40;
+        ASSERT_TRUE(enterScore(p));
+        ASSERT_TRUE(writeHiTable(p, path));
+
+        EXPECT_EQ(platform::readBinary(bad).value_or("(none)"), c.file);  // a later damaged file replaces the copy
+        ProgramBlock back;
+        EXPECT_TRUE(readHiTableLines(back, platform::readTextLines(path).value_or(QStringList{"(none)"})));
+        auto want = c.kept;
+        want.push_back({"Dee", 40});
+        EXPECT_EQ(entries(back, 2), want);
+    }
+
+    // A file that reads whole is written over without a copy.
+    QFile::remove(bad);
+    ProgramBlock p;
+    readHiTable(p, path);
+    p.Speed = 1;
+    p.Player = "Eve";
+    ASSERT_TRUE(enterScore(p));
+    ASSERT_TRUE(writeHiTable(p, path));
+    EXPECT_FALSE(QFile::exists(bad));
+}
+
+// A pipe, a device or a folder in place of the file reads as no file; a file
+// far larger than any table is read no further than its first megabyte.
+TEST(ScoreFile, SpecialAndOversizedFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kubrin.dat");
+    for (const auto& c : special_files::kAll) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(special_files::make(c.kind, path));
+        ProgramBlock p;
+        ASSERT_TRUE(special_files::guarded(path, [&] { readHiTable(p, path); }));
+        EXPECT_EQ(p.HiCount, (std::array<int, 4>{0, 0, 0, 0}));
+        // Writing is tried over the pipe only: a writer that followed the link
+        // would put its file in place of the real device.
+        if (c.kind == special_files::Kind::Pipe) {
+            put(p, 1, {{"Ann", 5}});
+            EXPECT_TRUE(writeHiTable(p, path));
+            EXPECT_TRUE(platform::isRegularFile(path));
+            EXPECT_FALSE(QFile::exists(path + ".bad"));
+        }
+        special_files::remove(path);
+    }
+
+    // A valid table with a long tail is read; the file is kept when written over.
+    const QByteArray table = "0\r\n1\r\n0\r\nAnn\r\n5\r\n";
+    const QByteArray tail(1024 * 1024, ' ');
+    ASSERT_TRUE(platform::writeBinary(path, table + tail));
+    ProgramBlock p;
+    readHiTable(p, path);
+    EXPECT_EQ(entries(p, 2), (std::vector<HiEntry>{{"Ann", 5}}));
+    EXPECT_TRUE(writeHiTable(p, path));
+    EXPECT_EQ(QFileInfo(path + ".bad").size(), table.size() + tail.size());
+
+    // A line that reaches beyond the first megabyte is not taken.
+    ASSERT_TRUE(platform::writeBinary(path, "1\r\n0\r\n0\r\n" + QByteArray(1024 * 1024, 'A') + "\r\n5\r\n"));
+    ProgramBlock q;
+    readHiTable(q, path);
+    EXPECT_EQ(q.HiCount, (std::array<int, 4>{0, 0, 0, 0}));
 }
 
 TEST(MenuLists, BestFirstTiesInTableOrderAndEmptyRowsForNoScore) {

@@ -1,5 +1,7 @@
 #include "highscore_fixture.h"
 
+#include "../special_files.h"
+
 #include "frontend/scorecontainer.h"
 #include "platform/files.h"
 #include "platform/helpers.h"
@@ -13,6 +15,13 @@ using Rows = std::vector<std::pair<QString, QString>>;
 
 namespace {
 const QString kDots26(26, '.');
+
+// Rows 1..10 of the table as the file holds them.
+QList<ScoreRow> tableRows() {
+    QList<ScoreRow> rows;
+    for (int n = 1; n <= 10; ++n) rows.append({G().HiScore[n][1], G().HiScore[n][2]});
+    return rows;
+}
 
 // An export file written by hand: the given entries, then a check row.
 void writeExport(const QString& path, QList<ScoreRow> entries, const QString& check) {
@@ -188,6 +197,92 @@ TEST_F(HiScoreTest, ShorterTableWrittenOverALongerFileReadsBack) {
     EXPECT_EQ(rows(1, 10), expected);
 }
 
+// One byte that cannot be decoded loses the row it falls in and those after
+// it, never the rows before. Writing the table over such a file keeps the old
+// file whole beside the new one, whether a game enters a score or the owner's
+// name, asked again, is saved.
+TEST_F(HiScoreTest, ADamagedFileKeepsItsReadableRowsAndIsKeptBeside) {
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"a ranked score",
+         [] {
+             G().GameScore = 50;
+             EXPECT_EQ(rankPendingScore(), 5);
+         }},
+        {"the owner's name", [] { EXPECT_TRUE(SaveHiScore("Ace")); }},
+    };
+    QByteArray earlierDamage;
+    int seed = 3;
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        G() = Globals{};
+        setSevenEntries();
+        G().HiScore[8][1] = "Ace";
+        G().HiScore[9][1] = "Ace Games";
+        platform::Randomize(seed++);
+        QByteArray file = ScoreContainer::write(tableRows());
+        // Row 5 begins after four rows of "Pn", " n00" and two separators.
+        const int step = ScoreContainer::stepOf(file[3], file[6]);
+        file[7 + step * (4 * 8 + 2)] = char(0xFF);  // the digit of "P5"
+        ASSERT_NE(file, earlierDamage);
+        earlierDamage = file;
+        ASSERT_TRUE(platform::writeBinary(path("Talvo.dat"), file));
+
+        G() = Globals{};
+        LoadHiScore(".dat");
+        EXPECT_EQ(rows(1, 10), (Rows{{"P1", " 700"}, {"P2", " 600"}, {"P3", " 500"}, {"P4", " 400"}, {}, {},
+                                     {}, {}, {}, {}}));
+        write();
+        unloadScoreScreen();
+        flushDeletes();
+
+        EXPECT_EQ(platform::readBinary(path("Talvo.dat.bad")).value_or("(none)"), file);
+        const Rows written = rows(1, 10);
+        const auto back = ScoreContainer::read(platform::readBinary(path("Talvo.dat")).value_or("(none)"), 10);
+        EXPECT_TRUE(back.whole);
+        G() = Globals{};
+        LoadHiScore(".dat");
+        EXPECT_EQ(rows(1, 10), written);
+        EXPECT_EQ(rows(1, 4), (Rows{{"P1", " 700"}, {"P2", " 600"}, {"P3", " 500"}, {"P4", " 400"}}));
+    }
+
+    // A file that reads whole is written over without a copy.
+    QFile::remove(path("Talvo.dat.bad"));
+    EXPECT_TRUE(SaveHiScore("Ace"));
+    EXPECT_FALSE(QFile::exists(path("Talvo.dat.bad")));
+}
+
+// A pipe, a device or a folder in place of the high-score file reads as no
+// file; writing puts a file in place of a pipe.
+TEST_F(HiScoreTest, SpecialFilesReadAsMissing) {
+    for (const auto& c : special_files::kAll) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(special_files::make(c.kind, path("Talvo.dat")));
+        setRows(Rows(10, {"old", " 1"}));
+        ASSERT_TRUE(special_files::guarded(path("Talvo.dat"), [] { LoadHiScore(".dat"); }));
+        EXPECT_EQ(rows(1, 10), Rows(10));
+        // Writing is tried over the pipe only: a writer that followed the link
+        // would put its file in place of the real device.
+        if (c.kind == special_files::Kind::Pipe) {
+            setRows({{"A", " 1"}});
+            EXPECT_TRUE(SaveHiScore("Ace"));
+            EXPECT_TRUE(platform::isRegularFile(path("Talvo.dat")));
+            EXPECT_FALSE(QFile::exists(path("Talvo.dat.bad")));
+        }
+        special_files::remove(path("Talvo.dat"));
+    }
+    // A valid file with a long tail reads whole: only its first 5000 bytes count.
+    setSevenEntries();
+    SaveHiScore("Ace");
+    const Rows saved = rows(1, 10);
+    QFile f(path("Talvo.dat"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_EQ(f.write(QByteArray(8 * 1024 * 1024, '\xff')), 8 * 1024 * 1024);
+    f.close();
+    G() = Globals{};
+    LoadHiScore(".dat");
+    EXPECT_EQ(rows(1, 10), saved);
+}
+
 // ------------------------------------------------------------- export and import
 
 TEST_F(HiScoreTest, ImportingTheTablesOwnExportDoublesTheTopEntries) {
@@ -202,9 +297,9 @@ TEST_F(HiScoreTest, ImportingTheTablesOwnExportDoublesTheTopEntries) {
 
     // Eight rows, the last holding the check sum of row 1's name.
     const auto exported = ScoreContainer::read(*platform::readBinary(path("Talvo.EXP")), 9);
-    ASSERT_TRUE(exported);
-    EXPECT_EQ((*exported)[7], (ScoreRow{"", QString::number('P' + '1')}));
-    EXPECT_EQ((*exported)[8], ScoreRow{});
+    ASSERT_TRUE(exported.whole);
+    EXPECT_EQ(exported.rows[7], (ScoreRow{"", QString::number('P' + '1')}));
+    EXPECT_EQ(exported.rows[8], ScoreRow{});
 
     importHiScore(nullptr);
     ASSERT_EQ(boxes.size(), 2u);
@@ -220,8 +315,8 @@ TEST_F(HiScoreTest, ImportingTheTablesOwnExportDoublesTheTopEntries) {
 TEST_F(HiScoreTest, ExportOfAnEmptyTableImportsWithoutChange) {
     exportHiScore(QDir::currentPath(), nullptr);
     const auto exported = ScoreContainer::read(*platform::readBinary(path("Talvo.EXP")), 8);
-    ASSERT_TRUE(exported);
-    EXPECT_EQ((*exported)[7].score, "0");
+    ASSERT_TRUE(exported.whole);
+    EXPECT_EQ(exported.rows[7].score, "0");
 
     setRows({{"Kim", " 50"}, {"Lou", " 40"}});
     importHiScore(nullptr);
@@ -266,6 +361,58 @@ TEST_F(HiScoreTest, ImportedScoreWithoutANumberCountsAsZero) {
     setRows({{"Kim", " 50"}});  // rows 2..7 hold 0
     importHiScore(nullptr);
     EXPECT_EQ(rows(1, 2), (Rows{{"Kim", " 50"}, {"Bob", "lots"}}));
+}
+
+// Imported texts are cut to what the table holds (names to 30 characters,
+// score texts to 11), so that the table saved after an import fits the
+// reader's 5000 bytes and reads back whole, the owner's row included.
+TEST_F(HiScoreTest, ImportedLongTextsAreCutSoTheSavedTableReadsBack) {
+    QList<ScoreRow> entries;
+    Rows want;
+    for (int i = 0; i < 7; ++i) {
+        entries.append({QString(348, QChar('a' + i)), " " + QString::number(9000 - i)});
+        want.emplace_back(QString(30, QChar('a' + i)), " " + QString::number(9000 - i));
+    }
+    writeExport(path("Talvo.EXP"), entries, QString::number(348 * int('a')));
+    ASSERT_LE(QFile(path("Talvo.EXP")).size(), 5000);
+
+    G().HiScore[8][1] = "Ace";
+    G().HiScore[9][1] = "Ace Games";
+    G().HiScore[10][1] = "ten";
+    importHiScore(nullptr);
+    ASSERT_EQ(boxes.back().text, "Score-Mix\rOK!");
+    EXPECT_EQ(rows(), want);
+
+    // A score text is valued by the part the table keeps.
+    writeExport(path("Talvo.EXP"), {{"Bob", " 12345678901234567890"}}, QString::number('B' + 'o' + 'b'));
+    importHiScore(nullptr);
+    want.insert(want.begin(), {"Bob", " 1234567890"});
+    want.pop_back();
+    EXPECT_EQ(rows(), want);
+
+    ASSERT_TRUE(SaveHiScore(""));
+    const auto back = ScoreContainer::read(platform::readBinary(path("Talvo.dat")).value_or("(none)"), 10);
+    EXPECT_TRUE(back.whole);
+    G() = Globals{};
+    LoadHiScore(".dat");
+    EXPECT_EQ(rows(), want);
+    EXPECT_EQ(rows(8, 10), (Rows{{"Ace", ""}, {"Ace Games", ""}, {"ten", ""}}));
+}
+
+// A pipe, a device or a folder in place of the export file is refused like a
+// missing one.
+TEST_F(HiScoreTest, ImportRefusesSpecialFiles) {
+    for (const auto& c : special_files::kAll) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(special_files::make(c.kind, path("Talvo.EXP")));
+        setSevenEntries();
+        boxes.clear();
+        ASSERT_TRUE(special_files::guarded(path("Talvo.EXP"), [] { importHiScore(nullptr); }));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "ScoreFile Error!\r");
+        EXPECT_EQ(rows()[0].first, "P1");
+        special_files::remove(path("Talvo.EXP"));
+    }
 }
 
 TEST_F(HiScoreTest, ExportThatCannotBeWrittenSaysSo) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
 
 using namespace talvo;
 
@@ -49,8 +50,8 @@ TEST(ScoreContainer, RoundTripAndLayoutOverManySeeds) {
             platform::Randomize(seed);
             const QByteArray file = ScoreContainer::write(rows);
             const auto back = ScoreContainer::read(file, int(rows.size()));
-            ASSERT_TRUE(back) << seed;
-            ASSERT_EQ(*back, rows) << seed;
+            ASSERT_TRUE(back.whole) << seed;
+            ASSERT_EQ(back.rows, rows) << seed;
             ASSERT_LE(file.size(), ScoreContainer::kReadLimit);
 
             const int step = stepOf(file);
@@ -93,26 +94,46 @@ TEST(ScoreContainer, StepsUseTheWholeRangeForATypicalTable) {
 TEST(ScoreContainer, ReaderParsesRowsByAnySeparator) {
     const QByteArray plain = "Ace# 4200#++Bob* 7!Kim+ 5+";
     for (int step : {2, 9}) {
-        const auto rows = ScoreContainer::read(scramble(plain, step), 4);
-        ASSERT_TRUE(rows) << step;
-        EXPECT_EQ(*rows, (QList<ScoreRow>{{"Ace", " 4200"}, {}, {"Bob", " 7"}, {"Kim", " 5"}}));
+        const auto back = ScoreContainer::read(scramble(plain, step), 4);
+        EXPECT_TRUE(back.whole) << step;
+        EXPECT_EQ(back.rows, (QList<ScoreRow>{{"Ace", " 4200"}, {}, {"Bob", " 7"}, {"Kim", " 5"}}));
     }
-    // Rows beyond those wanted are not taken; missing rows stay empty.
-    EXPECT_EQ(*ScoreContainer::read(scramble(plain, 3), 1), (QList<ScoreRow>{{"Ace", " 4200"}}));
-    EXPECT_EQ(*ScoreContainer::read(scramble("A+1+", 3), 3), (QList<ScoreRow>{{"A", "1"}, {}, {}}));
-    // Only the first 5000 bytes count.
-    const QByteArray longFile = scramble(QByteArray(2496, 'a') + "+1+", 2);
-    EXPECT_EQ(*ScoreContainer::read(longFile, 1), (QList<ScoreRow>{{QString(2496, 'a'), ""}}));
+    // Rows beyond those wanted are not taken; a file that ends between rows
+    // leaves the missing ones empty and lost nothing.
+    const auto first = ScoreContainer::read(scramble(plain, 3), 1);
+    EXPECT_TRUE(first.whole);
+    EXPECT_EQ(first.rows, (QList<ScoreRow>{{"Ace", " 4200"}}));
+    const auto shortFile = ScoreContainer::read(scramble("A+1+", 3), 3);
+    EXPECT_TRUE(shortFile.whole);
+    EXPECT_EQ(shortFile.rows, (QList<ScoreRow>{{"A", "1"}, {}, {}}));
 }
 
-TEST(ScoreContainer, DamagedFilesAreRefused) {
-    const std::vector<std::pair<const char*, QByteArray>> cases = {
-        {"empty", ""},
-        {"header cut short", "!!!A!!C"},
-        {"step 1", "!!!A!!B!x"},
-        {"step 10", "!!!A!!K!xxxxxxxxxx"},
-        {"negative step", "!!!K!!A!x"},
-        {"byte beyond 8 bits", QByteArray("!!!A!!J!xxxxxxxx") + char(0xF8)},
+// Damage loses the row it falls in and every row after it, never the rows
+// before; the file is then not whole.
+TEST(ScoreContainer, DamageKeepsTheRowsDecodedBeforeIt) {
+    const QByteArray plain = "Ace# 4200#Bob* 7*Kim+ 5+";
+    QByteArray badByte = scramble(plain, 4);
+    badByte[7 + 4 * 12] = char(0xFF);  // plain character 12: the "o" of Bob
+    const QList<ScoreRow> none(3);
+    const QList<ScoreRow> firstOnly = {{"Ace", " 4200"}, {}, {}};
+    const QList<ScoreRow> firstTwo = {{"Ace", " 4200"}, {"Bob", " 7"}, {}};
+    const std::vector<std::tuple<const char*, QByteArray, QList<ScoreRow>>> cases = {
+        {"empty", "", none},
+        {"header cut short", "!!!A!!C", none},
+        {"step 1", "!!!A!!B!x", none},
+        {"step 10", "!!!A!!K!xxxxxxxxxx", none},
+        {"negative step", "!!!K!!A!x", none},
+        {"first byte beyond 8 bits", QByteArray("!!!A!!J!xxxxxxxx") + char(0xF8), none},
+        {"a byte beyond 8 bits in row 2", badByte, firstOnly},
+        {"ends inside the score of row 3", scramble("Ace# 4200#Bob* 7*Kim+ 5", 2), firstTwo},
+        {"ends inside the name of row 2", scramble("Ace# 4200#Bo", 5), firstOnly},
+        // Only the first 5000 bytes count: a row that goes on beyond them is lost.
+        {"row 2 goes on beyond 5000 bytes", scramble("Ace# 4200#" + QByteArray(2500, 'b') + "+1+", 2),
+         firstOnly},
     };
-    for (const auto& [what, file] : cases) EXPECT_FALSE(ScoreContainer::read(file, 10)) << what;
+    for (const auto& [what, file, rows] : cases) {
+        const auto back = ScoreContainer::read(file, 3);
+        EXPECT_FALSE(back.whole) << what;
+        EXPECT_EQ(back.rows, rows) << what;
+    }
 }

@@ -1,8 +1,12 @@
 #include "frontend_fixture.h"
 
+#include "frontend/optionsform.h"
 #include "frontend/settings.h"
 
+#include "../special_files.h"
+
 #include <QFile>
+#include <limits>
 
 using namespace talvo;
 using fe_test::FrontEndTest;
@@ -50,9 +54,9 @@ TEST_F(SettingsTest, ReadsWhatTheFileHolds) {
         {"mixed-case name is not the file", "Talvo.INI", bare, kDefaults},
         {"blank line skipped", "Talvo.ini", QStringList(bare.mid(0, 5)) << "" << bare.mid(5), custom},
         {"lines after the eleventh ignored", "Talvo.ini", QStringList(bare) << "junk", custom},
-        {"odd values taken as they stand", "Talvo.ini",
-         {"2", "-1", "0", "5", "9", "3", "180", "167", "164", "185", "0"},
-         {2, -1, 0, 5, 9, 3, 180, 167, 164, 185, 0}},
+        {"odd switches taken as they stand", "Talvo.ini",
+         {"2", "-1", "0", "5", "5", "3", "180", "167", "164", "185", "7"},
+         {2, -1, 0, 5, 5, 3, 180, 167, 164, 185, 7}},
         {"ten numbers only", "Talvo.ini", bare.mid(0, 10), kDefaults},
         {"a letter in a line", "Talvo.ini", QStringList(bare.mid(0, 3)) << "x" << bare.mid(4), kDefaults},
         {"a fraction", "Talvo.ini", QStringList(bare.mid(0, 5)) << "1.5" << bare.mid(6), kDefaults},
@@ -101,12 +105,87 @@ TEST_F(SettingsTest, AFileKeptInUpperCaseIsWrittenInPlace) {
     EXPECT_EQ(G().Setting[1], 0);
 }
 
-TEST_F(SettingsTest, AFailedWriteChangesNothingAndGoesUnreported) {
+// The game song number indexes the song lengths and the lengths drive the
+// song clock: outside 2..5 and 1..3600 seconds they read as their defaults.
+// Every other value stays as it stands.
+TEST_F(SettingsTest, SongNumberAndLengthsOutsideTheirRangesReadAsDefaults) {
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int line;
+        int value;
+        int read;
+    };
+    const std::vector<Case> cases = {
+        {5, 1, 2},        {5, 6, 2},          {5, kMin, 2},       {5, kMax, 2},
+        {6, 0, 111},      {6, kMin, 111},     {6, 3601, 111},     {7, -180, 180},
+        {8, kMax, 167},   {9, 0, 164},        {10, 36000, 185},   {1, kMin, kMin},
+        {2, kMax, kMax},  {4, kMin, kMin},    {11, kMax, kMax},
+    };
+    for (const Case& c : cases) {
+        writeIniWith({{c.line, c.value}});
+        LoadIni();
+        EXPECT_EQ(G().Setting[c.line], c.read) << "line " << c.line << ": " << c.value;
+        EXPECT_EQ(songs()[0], G().Setting[5]);
+        EXPECT_EQ(songs()[1], G().Setting[6]);
+    }
+
+    // The Options screen names the game song that the number gives.
+    writeIniWith({{5, kMax}});
+    openOptions();
+    auto* options = qobject_cast<OptionsForm*>(G().Options);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->MTitel->text(), "1. SONG");
+}
+
+// Values within the ranges, odd switches included, are written back byte for byte.
+TEST_F(SettingsTest, AFileWithinTheRangesIsWrittenBackAsItWas) {
+    const QByteArray file = "2\r\n-1\r\n7\r\n-2147483648\r\n5\r\n1\r\n3600\r\n1\r\n3600\r\n60\r\n2147483647\r\n";
+    ASSERT_TRUE(platform::writeBinary(soundFolder() + "Talvo.ini", file));
+    QString progPath;
+    LoadIniOptions(progPath);
+    SaveIni(progPath);
+    EXPECT_EQ(platform::readBinary(soundFolder() + "Talvo.ini").value_or("(none)"), file);
+}
+
+// A pipe, a device or a folder in place of the file gives the defaults; of a
+// large file only the first 64 KB are read.
+TEST_F(SettingsTest, SpecialAndOversizedFiles) {
+    const QString path = soundFolder() + "Talvo.ini";
+    for (const auto& c : special_files::kAll) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(special_files::make(c.kind, path));
+        G().Setting[3] = 9;
+        ASSERT_TRUE(special_files::guarded(path, [] { LoadIni(); }));
+        EXPECT_EQ(settings(), kDefaults);
+        special_files::remove(path);
+    }
+
+    const QByteArray values = "0\r\n1\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1\r\n";
+    // A valid file with a long tail keeps working.
+    ASSERT_TRUE(platform::writeBinary(path, values + QByteArray(1024 * 1024, ' ')));
+    LoadIni();
+    EXPECT_EQ(settings(), (std::vector<int>{0, 1, 1, 1, 4, 100, 90, 80, 70, 60, 1}));
+    // Numbers beyond the first 64 KB are not read.
+    ASSERT_TRUE(platform::writeBinary(path, QByteArray(64 * 1024, '\n') + values));
+    LoadIni();
+    EXPECT_EQ(settings(), kDefaults);
+}
+
+// Leaving Options and the first-start write tell the player when the file
+// cannot be written (a read-only folder: see write_failures_test.cpp).
+TEST_F(SettingsTest, AFailedWriteIsReportedAndTheSongsStillFollow) {
     QDir(soundFolder()).removeRecursively();  // nowhere to write
     QString progPath;
     for (int k = 1; k <= 11; ++k) G().Setting[k] = k;
     SaveIni(progPath);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(writeSettingsFile());
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.text, "File: Talvo.ini\rcould not be written!");
+        EXPECT_EQ(box.title, "ScoreFile");
+        EXPECT_EQ(box.flags, platform::MB_OK + platform::MB_ICONSTOP);
+    }
     EXPECT_FALSE(QFileInfo::exists(soundFolder() + "Talvo.ini"));
     EXPECT_EQ(G().Song[0], 5);  // the copy still follows the record
 }

@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include "../read_only_folder.h"
+#include "../special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -58,11 +61,12 @@ TEST(Files, FailedReplaceLeavesOldFileWhole) {
     ASSERT_TRUE(QDir().mkpath(blocked + "/inner"));
     EXPECT_FALSE(writeTextLines(blocked, {"x"}));
     EXPECT_TRUE(QDir(blocked + "/inner").exists());
-    // A read-only folder refuses the temporary file (where permissions apply).
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(sub.toLocal8Bit().constData(), 0555), 0);
+    // A read-only folder refuses the temporary file.
+    {
+        ReadOnlyFolder readOnly(sub);
+        ASSERT_TRUE(readOnly.refusesWrites());
         EXPECT_FALSE(writeTextLines(path, {"new"}));
-        chmod(sub.toLocal8Bit().constData(), 0755);
+        EXPECT_FALSE(copyFile(path, sub + "/Kubrin.dat.bad"));
     }
     EXPECT_EQ(*readTextLines(path), (QStringList{"old", "data"}));
 }
@@ -89,4 +93,99 @@ TEST(Files, WriteCutShortFailsAndLeavesOldFileWhole) {
         EXPECT_EQ(*readBinary(path), old) << size;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Talvo.dat"}) << size;
     }
+}
+
+TEST(Files, ReadersTakeABoundedHead) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/t.txt";
+    ASSERT_TRUE(writeBinary(path, "one\r\ntwo\r\nthree\r\n"));
+    struct Case {
+        qint64 limit;
+        QByteArray bytes;
+        bool cut;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {100, "one\r\ntwo\r\nthree\r\n", false, {"one", "two", "three"}},
+        {17, "one\r\ntwo\r\nthree\r\n", false, {"one", "two", "three"}},
+        {16, "one\r\ntwo\r\nthree\r", true, {"one", "two"}},  // the line cut short is left out
+        {10, "one\r\ntwo\r\n", true, {"one", "two"}},
+        {2, "on", true, {}},
+    };
+    for (const Case& c : cases) {
+        const auto head = readHead(path, c.limit);
+        ASSERT_TRUE(head) << c.limit;
+        EXPECT_EQ(head->bytes, c.bytes) << c.limit;
+        EXPECT_EQ(head->cut, c.cut) << c.limit;
+        EXPECT_EQ(linesOf(*head), c.lines) << c.limit;
+        EXPECT_EQ(readTextLines(path, c.limit).value_or(QStringList{"(none)"}), c.lines) << c.limit;
+        EXPECT_EQ(readBinary(path, c.limit).value_or("(none)"), c.bytes) << c.limit;
+    }
+}
+
+// A device, a pipe or a folder reads as a missing file: no reader waits for a
+// writer or takes in a stream without end.
+TEST(Files, OnlyRegularFilesAreRead) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Talvo.dat";
+    for (const auto& c : special_files::kAll) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(special_files::make(c.kind, path));
+        EXPECT_FALSE(isRegularFile(path));
+        ASSERT_TRUE(special_files::guarded(path, [&] {
+            EXPECT_FALSE(readHead(path).has_value());
+            EXPECT_FALSE(readBinary(path).has_value());
+            EXPECT_FALSE(readTextLines(path).has_value());
+            EXPECT_FALSE(copyFile(path, dir.path() + "/copy"));
+        }));
+        special_files::remove(path);
+    }
+    // A link to a regular file is followed.
+    ASSERT_TRUE(writeBinary(dir.path() + "/target", "data"));
+    ASSERT_EQ(symlink("target", path.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(isRegularFile(path));
+    EXPECT_EQ(readBinary(path).value_or("(none)"), "data");
+}
+
+// A link to something that is no regular file counts as no file: writing
+// replaces the link and leaves what it points to alone. A link to a regular
+// file is written through.
+TEST(Files, WritingReplacesALinkToASpecialFile) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Talvo.dat";
+    for (const auto kind : {special_files::Kind::Pipe, special_files::Kind::Folder}) {
+        const QString target = dir.path() + "/target";
+        ASSERT_TRUE(special_files::make(kind, target));
+        ASSERT_EQ(symlink("target", path.toLocal8Bit().constData()), 0);
+        EXPECT_TRUE(writeBinary(path, "new"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(readBinary(path).value_or("(none)"), "new");
+        struct stat st {};
+        ASSERT_EQ(lstat(target.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == special_files::Kind::Pipe);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == special_files::Kind::Folder);
+        special_files::remove(target);
+        QFile::remove(path);
+    }
+    ASSERT_TRUE(writeBinary(dir.path() + "/target", "old"));
+    ASSERT_EQ(symlink("target", path.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(writeBinary(path, "new"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readBinary(dir.path() + "/target").value_or("(none)"), "new");
+}
+
+TEST(Files, CopyReplacesAnEarlierCopyWhole) {
+    QTemporaryDir dir;
+    const QString from = dir.path() + "/Kubrin.dat";
+    const QString to = dir.path() + "/Kubrin.dat.bad";
+    QByteArray big(200 * 1024 + 7, 'x');  // more than one block
+    big[150 * 1024] = 'y';
+    ASSERT_TRUE(writeBinary(to, "earlier"));
+    for (const QByteArray& data : {big, QByteArray("short")}) {
+        ASSERT_TRUE(writeBinary(from, data));
+        EXPECT_TRUE(copyFile(from, to));
+        EXPECT_EQ(readBinary(to).value_or("(none)"), data);
+    }
+    EXPECT_FALSE(copyFile(dir.path() + "/missing", to));
+    EXPECT_EQ(readBinary(to).value_or("(none)"), "short");
 }
