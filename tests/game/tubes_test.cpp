@@ -1,0 +1,237 @@
+// The tubes: rolling pieces, bounces at the outer end, danger levels and game over.
+#include "game_fixture.h"
+
+#include <map>
+
+using namespace game_test;
+using namespace talvo;
+using geo::Pt;
+using platform::Rop;
+
+namespace {
+
+// The place of a tube piece, as a pair for readable failures.
+std::pair<int, int> placeOf(const GameData& st, int t) { return {st.Tube[TX][t], st.Tube[TY][t]}; }
+std::pair<int, int> xy(Pt p) { return {p.x, p.y}; }
+
+// A danger dot as the screen must show it: the dot picture laid over the
+// background through the dot mask (lit), or the background alone (unlit).
+QImage dotLook(Pt at, int pun) {
+    const GamePictures& pic = GamePictures::get();
+    QImage img = pic.Back.copy(at.x, at.y, geo::kDotW, geo::kDotH);
+    if (pun != 0) {
+        platform::BitBlt(img, 0, 0, geo::kDotW, geo::kDotH, pic.Mask[13], 0, 0, Rop::MergePaint);
+        platform::BitBlt(img, 0, 0, geo::kDotW, geo::kDotH, pic.Pun[pun], 0, 0, Rop::SrcAnd);
+    }
+    return img;
+}
+
+// The dots of tube t as level shows them: pairs 1..level amber, all green at 5.
+::testing::AssertionResult dotsShowLevel(const QImage& window, int t, int level) {
+    for (int pair = 1; pair <= 5; ++pair)
+        for (const Pt& at : geo::kDangerDot[t][pair]) {
+            const int pun = level >= 5 ? 7 : pair <= level ? 6 : 0;
+            if (window.copy(at.x, at.y, geo::kDotW, geo::kDotH) != dotLook(at, pun))
+                return ::testing::AssertionFailure()
+                       << "tube " << t << " level " << level << ": dot of pair " << pair << " at (" << at.x << ", "
+                       << at.y << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The tube band of tube t as the screen must show it: the background with the
+// lamps as the gates stand, the piece at its place and the occupied cap over it.
+QImage composedTube(const GameData& st, int t) {
+    const GamePictures& pic = GamePictures::get();
+    QImage img = pic.Back.copy();
+    for (int g = 1; g <= 4; ++g)
+        platform::BitBlt(img, geo::kLamp[g].x, geo::kLamp[g].y, geo::kLampSize, geo::kLampSize, pic.Pf_Lamp,
+                         25 * (g - 1), st.Gate[g] ? 0 : 25, Rop::SrcCopy);
+    const int column = 54 * ((geo::kTube[t].code - 1) % 4);
+    const int x = st.Tube[TX][t], y = st.Tube[TY][t];
+    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, pic.Sprites, column, 108, Rop::MergePaint);
+    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, pic.Sprites, column, 27 * (st.Tube[TColour][t] - 1),
+                     Rop::SrcAnd);
+    const Pt cap = geo::kTube[t].cap;
+    platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
+    platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Kup[3 + t], 0, 0, Rop::SrcAnd);
+    return img;
+}
+
+// Everything between a tube's two turning places.
+QRect tubeBand(int t) {
+    const geo::TubeGeom& g = geo::kTube[t];
+    return QRect(g.innerTurn.x, g.innerTurn.y, geo::kPiece, geo::kPiece) |
+           QRect(g.outerTurn.x, g.outerTurn.y, geo::kPiece, geo::kPiece);
+}
+
+// Whether two images agree inside r; on failure, the first pixel that differs.
+::testing::AssertionResult sameIn(const QImage& shown, const QImage& expected, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((shown.pixel(x, y) ^ expected.pixel(x, y)) & 0xFFFFFF)
+                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
+    return ::testing::AssertionSuccess();
+}
+
+class TubeTest : public GameTest {
+protected:
+    // A new game on a fresh field, for the next case of a table.
+    void freshGame() {
+        st = GameData{};
+        field.box.setPicture(background());
+        setUpGame();
+    }
+};
+
+}  // namespace
+
+// Every tube from a new game: where the piece is first drawn, where it turns
+// at both ends, and the length of a round trip. Once each piece has been
+// under its cap, the tube shows the piece and the cap and nothing left behind.
+TEST_F(TubeTest, TubePiecesRollBetweenTheirTurningPlaces) {
+    struct Case {
+        int tube;
+        Pt first, inner, outer;
+        int roundTrip, firstBounce;
+    };
+    const Case cases[] = {
+        {1, {155, 74}, {211, 130}, {151, 70}, 120, 117},
+        {2, {462, 74}, {404, 132}, {465, 71}, 122, 120},
+        // A new SW piece starts at x 152 and meets "x < 154" at once.
+        {3, {153, 381}, {212, 322}, {153, 381}, 118, 1},
+        {4, {462, 380}, {405, 323}, {464, 382}, 118, 117},
+    };
+    setUpGame();
+    std::map<int, std::vector<int>> innerFrames, outerFrames;
+    for (int f = 1; f <= 400; ++f) {
+        int bounces[5], stepX[5];
+        for (int t = 1; t <= 4; ++t) {
+            bounces[t] = st.Tube[TBounces][t];
+            stepX[t] = st.Tube[TStepX][t];
+        }
+        game.Frame();
+        for (const Case& c : cases) {
+            const int t = c.tube;
+            if (f == 1) {
+                EXPECT_EQ(placeOf(st, t), xy(c.first)) << "tube " << t;
+                EXPECT_EQ(std::make_pair(st.Tube[TOldX][t], st.Tube[TOldY][t]), xy(c.first)) << "tube " << t;
+            }
+            if (st.Tube[TBounces][t] != bounces[t]) {
+                EXPECT_EQ(placeOf(st, t), xy(c.outer)) << "tube " << t << " frame " << f;
+                outerFrames[t].push_back(f);
+            } else if (st.Tube[TStepX][t] != stepX[t]) {
+                EXPECT_EQ(placeOf(st, t), xy(c.inner)) << "tube " << t << " frame " << f;
+                innerFrames[t].push_back(f);
+            }
+            if (f > 125 && f % 5 == 0) {
+                ASSERT_TRUE(sameIn(window(), composedTube(st, t), tubeBand(t))) << "tube " << t << " frame " << f;
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        const auto& outer = outerFrames[c.tube];
+        const auto& inner = innerFrames[c.tube];
+        ASSERT_GE(outer.size(), 3u) << "tube " << c.tube;
+        ASSERT_GE(inner.size(), 3u) << "tube " << c.tube;
+        EXPECT_EQ(outer[0], c.firstBounce) << "tube " << c.tube;
+        for (size_t i = 1; i < outer.size(); ++i) EXPECT_EQ(outer[i] - outer[i - 1], c.roundTrip) << "tube " << c.tube;
+        for (size_t i = 1; i < inner.size(); ++i) EXPECT_EQ(inner[i] - inner[i - 1], c.roundTrip) << "tube " << c.tube;
+    }
+    EXPECT_TRUE(takeSounds().empty());
+}
+
+// A lone NW piece whose gate stays closed: a level every ninth bounce at the
+// outer end (the first bounce in frame 117, then every 120 frames), sound 8
+// from level 5 on, and game over with level 6 in frame 6477.
+TEST_F(TubeTest, LoneNwPieceRaisesItsLevelEveryNinthBounceUntilGameOver) {
+    setUpGame();
+    for (int t = 2; t <= 4; ++t) st.Tube[TColour][t] = 0;
+    st.SpawnOdds = 1000000000;  // the empty tubes stay empty
+    std::vector<int> levelFrames;
+    std::map<int, int> warnings;  // frame -> sound 8s played in it
+    for (int f = 1; f <= 6477; ++f) {
+        const int level = st.Tube[TLevel][1];
+        game.Frame();
+        for (int s : takeSounds()) {
+            ASSERT_EQ(s, 8) << "frame " << f;
+            ++warnings[f];
+        }
+        if (st.Tube[TLevel][1] != level) {
+            levelFrames.push_back(f);
+            if (st.Tube[TLevel][1] <= 5) {
+                EXPECT_TRUE(dotsShowLevel(window(), 1, st.Tube[TLevel][1]));
+            }
+        }
+        if (f < 6477) {
+            ASSERT_EQ(st.GameState, Running) << "frame " << f;
+        }
+    }
+    EXPECT_EQ(st.GameState, GameOver);
+    EXPECT_EQ(st.Tube[TLevel][1], 6);
+    const auto bounceFrame = [](int n) { return 117 + (n - 1) * 120; };
+    EXPECT_EQ(levelFrames, (std::vector<int>{bounceFrame(9), bounceFrame(18), bounceFrame(27), bounceFrame(36),
+                                             bounceFrame(45), bounceFrame(54)}));
+    EXPECT_EQ(bounceFrame(54), 6477);
+    // Level 5 warns twice in its frame, then once at every further bounce;
+    // level 6 draws nothing and the dots stay green.
+    std::map<int, int> expected{{bounceFrame(45), 2}};
+    for (int n = 46; n <= 53; ++n) expected[bounceFrame(n)] = 1;
+    EXPECT_EQ(warnings, expected);
+    EXPECT_TRUE(dotsShowLevel(window(), 1, 5));
+}
+
+// Left alone, the SW tube ends the game first: its bounces come in frames
+// 1, 119, 237, ..., the 54th in frame 1 + 53 * 118.
+TEST_F(TubeTest, GameLeftAloneEndsByTheSwTubeInFrame6255) {
+    setUpGame();
+    frames(6254);
+    EXPECT_EQ(st.GameState, Running);
+    frames(1);
+    EXPECT_EQ(st.GameState, GameOver);
+    EXPECT_EQ(st.Tube[TLevel][3], 6);
+    for (int t : {1, 2, 4}) EXPECT_LT(st.Tube[TLevel][t], 6) << "tube " << t;
+}
+
+// The bounce count is compared with BounceMax as it is now, so lowering
+// BounceMax below a tube's count raises the level at its next bounce.
+TEST_F(TubeTest, LoweredBounceMaxRaisesTheLevelAtTheNextBounce) {
+    struct Case {
+        int bounces, bounceMax, level, bouncesAfter;
+    };
+    for (const Case& c : {Case{6, 4, 1, 0}, Case{3, 4, 1, 0}, Case{2, 4, 0, 3}}) {
+        freshGame();
+        frames(116);  // the NW piece is one step from its first outer bounce
+        ASSERT_EQ(placeOf(st, 1), std::make_pair(152, 71));
+        st.Tube[TBounces][1] = c.bounces;
+        st.BounceMax = c.bounceMax;
+        frames(1);
+        EXPECT_EQ(st.Tube[TLevel][1], c.level) << "bounces " << c.bounces;
+        EXPECT_EQ(st.Tube[TBounces][1], c.bouncesAfter) << "bounces " << c.bounces;
+        EXPECT_TRUE(dotsShowLevel(window(), 1, c.level));
+    }
+}
+
+// The warning belongs to normal play only: a bonus round keeps its tubes silent.
+TEST_F(TubeTest, WarningSoundAtLevelFiveOnlyOutsideABonusRound) {
+    struct Case {
+        int bonusMode;
+        std::vector<int> atLevel5, atNextBounce;
+    };
+    for (const Case& c : {Case{0, {8, 8}, {8}}, Case{2, {}, {}}}) {
+        freshGame();
+        frames(116);
+        st.Tube[TLevel][1] = 4;
+        st.Tube[TBounces][1] = 8;
+        st.BonusMode = c.bonusMode;
+        if (c.bonusMode != 0) st.Cnt[3] = 1000;  // a long bonus step: the round's dot display stays out of the way
+        takeSounds();
+        frames(1);
+        EXPECT_EQ(st.Tube[TLevel][1], 5);
+        EXPECT_EQ(takeSounds(), c.atLevel5) << "bonus mode " << c.bonusMode;
+        EXPECT_TRUE(dotsShowLevel(window(), 1, 5));
+        frames(120);
+        EXPECT_EQ(st.Tube[TBounces][1], 1);
+        EXPECT_EQ(takeSounds(), c.atNextBounce) << "bonus mode " << c.bonusMode;
+    }
+}
