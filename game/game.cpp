@@ -29,7 +29,11 @@ namespace {
 platform::ClickArea* clickArea(QWidget* parent, const geo::Rect& r, bool hand) {
     auto* a = new platform::ClickArea(parent);
     a->setGeometry(r.x, r.y, r.w, r.h);
-    if (hand) a->setCursor(platform::pointerCursor());
+    // A click area comes with the pointing hand; only the three plates keep it.
+    if (hand)
+        a->setCursor(platform::pointerCursor());
+    else
+        a->setCursor(Qt::ArrowCursor);
     return a;
 }
 }  // namespace
@@ -70,15 +74,17 @@ GameForm::~GameForm() {
     if (G().Game == this) G().Game = nullptr;
 }
 
-int GameForm::GetTipp() { return platform::GetDoubleClickTime(); }
+// The double-click time and the media commands go through the game's
+// services, as those of the rules do, so that one record holds them all.
+int GameForm::GetTipp() { return TheGame().sv.getDblClick(); }
 
 int GameForm::SetTipp(int setT) {
-    platform::SetDoubleClickTime(setT);
+    TheGame().sv.setDblClick(setT);
     return 0;
 }
 
 void GameForm::Midi(const QString& a) {
-    if (a == "stop") sendMusik("close Musik");
+    if (a == "stop") TheGame().sv.mci("close Musik");
 }
 
 void GameForm::Activate() {
@@ -140,7 +146,10 @@ void GameForm::Resize() {
     // pause that its minimise asked for.
     if (st.WasMin == 1 && !minimised && !looping_) resume();
     if (minimised) {
-        if (looping_) st.GameState = Pause;
+        // A minimise from outside is a pause: at the end of the running frame,
+        // or, while the first tick is awaited, after the first frame (as Space
+        // then), so that no loop runs in a minimised window.
+        if (looping_ || (st.LoopGo == 1 && Timer.isActive())) st.GameState = Pause;
         st.WasMin = 1;
     }
 }

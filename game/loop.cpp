@@ -11,9 +11,13 @@ namespace talvo {
 using platform::Rop;
 
 namespace {
-// The clock reading at the start of its whole second; differences of these
-// count whole seconds, also across a wrap of the counter.
+// The clock reading at the start of its whole second.
 uint32_t wholeSecond(uint32_t ms) { return ms - ms % 1000; }
+// Whole seconds from the whole second `since` to the reading `ms`: the
+// difference of whole seconds, taken as an unsigned difference on the grid of
+// seconds that `since` began, so that a wrap of the counter (2^32 ms are no
+// whole number of seconds) does not shift the song's loop.
+uint32_t secondsSince(uint32_t ms, uint32_t since) { return (ms - since) / 1000; }
 }  // namespace
 
 uint32_t Rules::frameMs() const { return static_cast<uint32_t>(st.FrameTime * 1000.0f + 0.5f); }
@@ -36,7 +40,7 @@ void Rules::Frame() {
     // 4. The game song, looped by whole seconds against its stored length.
     const int song = G().Song[0];
     if (G().Setting[2] != 0 && song >= 1 && song <= 5 &&
-        (wholeSecond(st.FrameStart) - st.MusicStart) / 1000 >= uint32_t(std::max(0, G().Song[song]))) {
+        secondsSince(st.FrameStart, st.MusicStart) >= uint32_t(std::max(0, G().Song[song]))) {
         sv.mci("seek Musik to 0 notify");
         sv.mci("play Musik");
         st.MusicStart = wholeSecond(sv.clock());
