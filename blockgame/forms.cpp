@@ -121,6 +121,24 @@ protected:
     }
 };
 
+// A speed button. An arrow key on one chooses its neighbour by a click and
+// then gives the neighbour the focus, after the click: the form hears of the
+// key before and after, to move the focus where the click meant it to go.
+class SpeedButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+    std::function<void()> beforeKey;
+    std::function<void()> afterKey;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QPointer<SpeedButton> self(this);
+        if (beforeKey) beforeKey();
+        QRadioButton::keyPressEvent(e);
+        if (self && afterKey) afterKey();
+    }
+};
+
 }  // namespace
 
 Kubrin2* menuForm() { return menuPtr(); }
@@ -232,7 +250,12 @@ Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle
     frame1->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12, true));
     const std::array<int, 3> optionTop = {360, 720, 1080};
     for (int i = 0; i < 3; ++i) {
-        Option1[i] = new QRadioButton(heads[i], frame1);
+        auto* speed = new SpeedButton(heads[i], frame1);
+        speed->beforeKey = [this] { focusToName_ = false; };
+        speed->afterKey = [this] {
+            if (focusToName_) Text1->setFocus();
+        };
+        Option1[i] = speed;
         placeTwips(Option1[i], 120, optionTop[i], 1815, 300);
         Option1[i]->setFont(makeFont(QStringLiteral("DejaVu Sans"), 12));
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
@@ -241,8 +264,13 @@ Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle
 
     Command1 = new QPushButton(QStringLiteral("PLAY!"), this);
     placeTwips(Command1, 6360, 4800, 2055, 735);
-    setBack(Command1, QColor(192, 192, 192));
-    Command1->setAutoFillBackground(false);
+    // A plain grey face with raised edges, sunken while pressed: the style's
+    // own default button would tint it.
+    Command1->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: rgb(192, 192, 192); color: black; border: 2px solid;"
+        " border-color: white rgb(96, 96, 96) rgb(96, 96, 96) white; }"
+        "QPushButton:default { border-width: 3px; }"
+        "QPushButton:pressed { border-color: rgb(96, 96, 96) white white rgb(96, 96, 96); }"));
     Command1->setFont(makeFont(QStringLiteral("DejaVu Serif"), 27, true, true));
     Command1->setDefault(true);
     Command1->setCursor(Qt::PointingHandCursor);
@@ -278,7 +306,10 @@ void Kubrin2::Load() {
 
 void Kubrin2::Option1_Click(int index) {
     p_.Speed = index + 1;
-    if (p_.NoFocus == 0) Text1->setFocus();
+    if (p_.NoFocus == 0) {
+        Text1->setFocus();
+        focusToName_ = true;
+    }
     p_.NoFocus = 0;
 }
 
@@ -327,6 +358,7 @@ public:
                 toPixels(255)};
     }
     static QRect previewFrame() { return {toPixels(240), toPixels(360), toPixels(1215), toPixels(975)}; }
+    static QRect scoreFrame() { return {toPixels(4680), toPixels(3120), toPixels(2895), toPixels(735)}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -355,23 +387,14 @@ protected:
         g.setRenderHint(QPainter::Antialiasing);
         g.setPen(QPen(QColor(255, 0, 0), 4));
         g.setBrush(Qt::NoBrush);
-        g.drawRoundedRect(QRectF(toPixels(4680), toPixels(3120), toPixels(2895), toPixels(735))
-                              .adjusted(2, 2, -2, -2),
-                          10, 10);
+        g.drawRoundedRect(QRectF(scoreFrame()).adjusted(2, 2, -2, -2), 10, 10);
     }
 
 private:
-    // A square with a one-pixel border; a coloured cell gets a soft bevel.
+    // A solid square inside a one-pixel border.
     static void drawCell(QPainter& g, const QRect& r, Rgb fill, Rgb border) {
         g.fillRect(r, rgb(border));
-        const QRect in = r.adjusted(1, 1, -1, -1);
-        const QColor c = rgb(fill);
-        g.fillRect(in, c);
-        if (fill == kWhite || fill == kLightGrey) return;
-        g.fillRect(in.left(), in.top(), in.width(), 1, c.lighter(135));
-        g.fillRect(in.left(), in.top(), 1, in.height(), c.lighter(135));
-        g.fillRect(in.left(), in.bottom(), in.width(), 1, c.darker(135));
-        g.fillRect(in.right(), in.top(), 1, in.height(), c.darker(135));
+        g.fillRect(r.adjusted(1, 1, -1, -1), rgb(fill));
     }
 
     Board& board_;
@@ -400,17 +423,26 @@ Kubrin::Kubrin(ProgramBlock& p)
     label2->setAlignment(Qt::AlignCenter);
     label2->setFont(makeFont(QStringLiteral("Liberation Serif"), 21));
 
-    Label3 = label(this, QStringLiteral("0"), 4800, 3120, 2655, 615);
-    Label3->setFont(makeFont(QStringLiteral("DejaVu Sans Condensed"), 40, true));
-    Label3->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    // The score lies inside its red frame (4680, 3120, 2895 by 735, lines 4
+    // pixels wide), clear of the lines, on a ground of its own; its font
+    // shrinks as a score grows, so every digit shows.
+    Label3 = new QLabel(QStringLiteral("0"), this);
+    Label3->setGeometry(QRect(toPixels(4800), toPixels(3120), toPixels(2655), toPixels(615))
+                            .intersected(PlayCanvas::scoreFrame().adjusted(6, 6, -6, -6)));
+    setBack(Label3, QColor(192, 255, 192), QColor(255, 0, 0));
+    Label3->setFont(makeFont(QStringLiteral("DejaVu Sans Condensed"), kScorePixels, true));
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fitScore();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     board_.onInterval = [this](int ms) { Timer1->setInterval(ms); };
-    board_.onScore = [this] { Label3->setText(QString::number(p_.Points)); };
+    board_.onScore = [this] {
+        Label3->setText(QString::number(p_.Points));
+        fitScore();
+    };
     board_.onRowRemoved = [this] {
         platform::sndPlaySound(QStringLiteral("row.wav"), platform::SND_ASYNC);
         setFocus();
@@ -419,6 +451,16 @@ Kubrin::Kubrin(ProgramBlock& p)
     board_.onPreview = [this] { canvas_->update(PlayCanvas::previewFrame()); };
 
     onKeyDown = [this](int& code, int) { Form_KeyDown(code); };
+}
+
+void Kubrin::fitScore() {
+    QFont f = Label3->font();
+    for (int px = kScorePixels; px > 8; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics m(f);
+        if (m.height() <= Label3->height() && m.horizontalAdvance(Label3->text()) < Label3->width()) break;
+    }
+    Label3->setFont(f);
 }
 
 void Kubrin::Load() {

@@ -37,6 +37,7 @@ protected:
 
 private:
     ProgramBlock& p_;
+    bool focusToName_ = false;  // a speed was picked that sends the focus to the name box
 };
 
 class PlayCanvas;
@@ -63,6 +64,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The largest size up to kScorePixels at which the score fits its label.
+    void fitScore();
+    static constexpr int kScorePixels = 40;
+
     ProgramBlock& p_;
     Board board_;
     PlayCanvas* canvas_ = nullptr;

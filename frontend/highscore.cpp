@@ -79,6 +79,13 @@ bool keepIfDamaged(const QString& path) {
     return platform::copyFile(path, path + ".bad");
 }
 
+// The export file in the current folder whatever the letter case of its name,
+// as a copy from a system that ignores case may bear it; the exact name wins.
+QString exportFileToRead() {
+    const QStringList found = QDir().entryList({kExportFile}, QDir::Files | QDir::System, QDir::Name);
+    return found.isEmpty() || found.contains(kExportFile) ? kExportFile : found.first();
+}
+
 // Sum of the 8-bit codes of a name, as the file stores it.
 QString checkSum(const QString& name) {
     int64_t sum = 0;
@@ -165,7 +172,7 @@ void reportUnwritten(const QString& fileName, QWidget* parent) {
 }
 
 void importHiScore(QWidget* parent) {
-    const auto contents = readContainer(kExportFile, kExportRows);
+    const auto contents = readContainer(exportFileToRead(), kExportRows);
     const QList<ScoreRow>* rows = contents ? &contents->rows : nullptr;
     if (!rows || checkSum((*rows)[0].name) != (*rows)[kExportRows - 1].score) {
         platform::MsgBox("ScoreFile Error!\r", platform::MB_OK + platform::MB_ICONSTOP, kBoxTitle, parent);

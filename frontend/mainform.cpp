@@ -31,6 +31,7 @@ class LogoForm : public platform::Form {
 public:
     LogoForm() : picture_(":/talvo/Logo.png") {
         setWindowTitle("Talvo");
+        setShownInTaskbar(false);
         setEnabledForm(false);
         setAttribute(Qt::WA_ShowWithoutActivating);  // disabled: never takes the keyboard
     }
@@ -49,13 +50,6 @@ private:
     QPixmap picture_;
 };
 
-// Shown windows are drawn before the program blocks or moves on, so the
-// splash and every unrolling step reach the screen; no input is handled here.
-void presentNow(QWidget* w) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    w->repaint();
-}
-
 void sizeScreen(platform::Form* f) {
     f->setBoundsTwips(0, 0, kScreenW, kScreenH);
     f->centre();
@@ -68,8 +62,10 @@ void sizeScreen(platform::Form* f) {
 NameBox::NameBox(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(30);
     setAlignment(Qt::AlignCenter);
-    // The separators of the high-score file never enter a name.
-    setValidator(new QRegularExpressionValidator(QRegularExpression("[^+*#!]*"), this));
+    // The high-score file keeps names in Latin-1, and its separators + * # !
+    // never enter one: other characters are refused as they are typed.
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression("[\\x{20}\\x{22}\\x{24}-\\x{29}\\x{2C}-\\x{7E}\\x{A0}-\\x{FF}]*"), this));
 }
 
 void NameBox::keyPressEvent(QKeyEvent* e) {
@@ -85,6 +81,7 @@ void NameBox::keyPressEvent(QKeyEvent* e) {
 
 MainForm::MainForm() : picture_(":/talvo/Main.png") {
     setWindowTitle("Talvo");
+    setShownInTaskbar(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto area = [this](int l, int t, int w, int h, void (MainForm::*handler)()) {
@@ -179,7 +176,7 @@ void MainForm::Load() {
     Sound(1);
     logo->show();
     trace("show Logo");
-    presentNow(logo);
+    logo->present();  // drawn before the program blocks
     pauseProgram(1000);
     Sound(2);
 
@@ -190,7 +187,7 @@ void MainForm::Load() {
     for (int h = 0; h <= kScreenH; h += kUnrollStep) {
         setHeightTwips(h);
         trace(QString("height %1").arg(h));
-        presentNow(this);
+        present();  // every step reaches the screen
         if (!self || g.quitting) return;
     }
     activateWindow();  // a window of no height could not take the keyboard
@@ -310,11 +307,21 @@ void MainForm::askDisclaimer() {
         g.Setting[11] = 1;
         writeSettingsFile();
         trace("settings written");
+        frontTakesKeyboard();
         return;
     }
     Midi("stop", "");
     g.Setting[11] = 0;
     endProgram();
+}
+
+// A message box had the keyboard; on closing it gives it to no window of
+// ours (with or without a window manager), so the screen in front takes it.
+void MainForm::frontTakesKeyboard() {
+    platform::Form* front = G().Score && G().Score->isVisible() ? G().Score : this;
+    front->raise();
+    front->activateWindow();
+    front->setFocus();
 }
 
 void MainForm::setMenuEnabled(bool on) {

@@ -12,8 +12,8 @@
 namespace talvo {
 
 // The owner's-name box: keeps every key to itself (Esc included), reports
-// Enter, takes at most 30 characters and none of the high-score file's
-// separators.
+// Enter, takes at most 30 characters and only those that the high-score file
+// can keep (Latin-1, none of its separators).
 class NameBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -66,6 +66,7 @@ private:
     bool ownerNamePrompt();  // false when the program ends meanwhile
     void storeOwnerName();
     void askDisclaimer();
+    void frontTakesKeyboard();
     void setMenuEnabled(bool on);
 
     QPixmap picture_;

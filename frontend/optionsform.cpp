@@ -59,6 +59,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 
 OptionsForm::OptionsForm() {
     setWindowTitle("Talvo");
+    setShownInTaskbar(false);
     setEnabledForm(false);
     picture_ = QImage(":/talvo/Options.png").convertToFormat(QImage::Format_RGB32);
     if (picture_.isNull()) {

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QPixmap>
+#include <QPointer>
 
 namespace talvo {
 
@@ -39,6 +40,7 @@ ScoreForm* ScoreForm::load() {
 
 ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
     setWindowTitle("Score");
+    setShownInTaskbar(false);
     setFocusPolicy(Qt::StrongFocus);  // no control takes the focus: keys come here
     setBoundsTwips(0, 0, kFormWidth, kFormHeight);
 
@@ -102,7 +104,7 @@ void ScoreForm::unload() {
 }
 
 void ScoreForm::moveTop(int left, int top) {
-    move(platform::toPixels(left), platform::toPixels(top));
+    moveTwips(left, top);
     if (moveRecorder()) moveRecorder()(top);
 }
 
@@ -125,9 +127,17 @@ void ScoreForm::slideIn() {
     setFocus();
     GotFocus();
     Sound(1);
-    for (int top = -T; top <= T; top += kSlideStep) moveTop(left, top);
+    // Each step reaches the screen, as the menu's unrolling does; the window
+    // events handed over meanwhile may end the program.
+    QPointer<ScoreForm> self(this);
+    for (int top = -T; top <= T; top += kSlideStep) {
+        moveTop(left, top);
+        present();
+        if (!self || G().quitting) return;
+    }
     Sound(2);
     moveTop(left, T);
+    present();
 }
 
 }  // namespace talvo

@@ -3,19 +3,34 @@
 #include "platform/clock.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#ifdef PLATFORM_X11
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace platform {
 
 namespace {
-QSize& testScreen() {
-    static QSize s;
+// How long present() waits for the window system to place a window: far
+// longer than a window manager takes, even on a busy machine; and how often
+// it looks where the window stands meanwhile.
+constexpr int kPlacingWaitMs = 3000;
+constexpr int kPlacingLookMs = 10;
+
+QRect& testScreen() {
+    static QRect s;
     return s;
 }
 QCursor& cursorStore() {
@@ -23,17 +38,82 @@ QCursor& cursorStore() {
     return c;
 }
 QRect screenRect() {
-    if (testScreen().isValid()) return QRect(QPoint(0, 0), testScreen());
+    if (testScreen().isValid()) return testScreen();
     if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry();
     return {0, 0, 640, 480};
 }
 QSize screenPixels() { return screenRect().size(); }
+
+// Where the window stands now, asked of the X server itself: while a window
+// manager frames a window, the toolkit may read its place before the frame
+// has been put in place (the corner), and nothing corrects that until the
+// window moves again. Nothing off X, or with scaled pixels.
+std::optional<QRect> windowGeometry(const QWidget* w) {
+#ifdef PLATFORM_X11
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || w->devicePixelRatioF() != 1.0) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!size) return std::nullopt;
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, size->root, 0, 0), nullptr);
+    std::optional<QRect> r;
+    if (place) r = QRect(place->dst_x, place->dst_y, size->width, size->height);
+    std::free(place);
+    std::free(size);
+    return r;
+#else
+    (void)w;
+    return std::nullopt;
+#endif
+}
+
+// Asks the window manager to leave the window out of the task bar. The state
+// goes on the window before it is mapped (the manager reads it then, and the
+// toolkit adds its own states to it); a manager drops it when the window is
+// hidden, so every showing sets it again. Other window systems have no such
+// state here.
+void keepOutOfTaskbar(QWidget* w) {
+#ifdef PLATFORM_X11
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    bool present = false;
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        const int n = r->format == 32 ? xcb_get_property_value_length(r) / 4 : 0;
+        for (int i = 0; i < n; ++i) present = present || atoms[i] == skip;
+        std::free(r);
+    }
+    if (!present)
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_flush(c);
+#else
+    (void)w;
+#endif
+}
 }  // namespace
 
 int screenWidthTwips() { return toTwips(screenPixels().width()); }
 int screenHeightTwips() { return toTwips(screenPixels().height()); }
 void setScreenSizeForTesting(int widthPx, int heightPx) {
-    testScreen() = (widthPx > 0 && heightPx > 0) ? QSize(widthPx, heightPx) : QSize();
+    setScreenGeometryForTesting(QRect(0, 0, widthPx, heightPx));
+}
+void setScreenGeometryForTesting(const QRect& pixels) {
+    testScreen() = pixels.isValid() ? pixels : QRect();
 }
 
 void placeTwips(QWidget* w, int left, int top, int width, int height) {
@@ -74,19 +154,46 @@ Form::Form(Border border, QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 Form::~Form() {
+    if (placing_) placing_->quit();
     if (qApp) qApp->removeEventFilter(this);
 }
 
-// The twips give the client area: the window frame, where there is one, lies
-// outside it, so no control is cut off. Places count from the primary
-// screen's top-left corner.
+// The size is the client area's: the window frame, where there is one, lies
+// outside it, so no control is cut off. The place is the frame's outer corner,
+// counted from the primary screen's top-left corner.
 void Form::setBoundsTwips(int left, int top, int width, int height) {
     const QPoint origin = screenRect().topLeft();
-    move(origin.x() + toPixels(left), origin.y() + toPixels(top));
-    setFixedSize(toPixels(width), toPixels(height));
+    place_ = QPoint(origin.x() + toPixels(left), origin.y() + toPixels(top));
+    place(QSize(toPixels(width), toPixels(height)));
 }
 
-void Form::setHeightTwips(int height) { setFixedSize(width(), toPixels(height)); }
+void Form::setHeightTwips(int height) { place(QSize(width(), toPixels(height))); }
+
+void Form::moveTwips(int left, int top) {
+    const QPoint origin = screenRect().topLeft();
+    place_ = QPoint(origin.x() + toPixels(left), origin.y() + toPixels(top));
+    place(size());
+}
+
+// Puts the window at place_ with the given size. A hidden window takes both
+// when it is shown. A shown one under a window manager gets its changes
+// carried out later, and meanwhile the toolkit may take the corner for its
+// place (read while the manager frames the window): a plain resize would send
+// that corner back as the place. So every change names the place too.
+void Form::place(const QSize& size) {
+    if (!isVisible()) {
+        if (pos() != place_) move(place_);
+        setFixedSize(size);
+        return;
+    }
+    const QPoint frame = geometry().topLeft() - pos();  // the frame's left and top, if any
+    requested_ = QRect(place_ + frame, size);
+    // The fixed size lets both sizes pass while the change is made.
+    setMinimumSize(minimumSize().boundedTo(size));
+    setMaximumSize(maximumSize().expandedTo(size));
+    setGeometry(requested_);
+    setFixedSize(size);
+}
 
 int Form::leftTwips() const { return toTwips(x() - screenRect().x()); }
 int Form::topTwips() const { return toTwips(y() - screenRect().y()); }
@@ -94,9 +201,62 @@ int Form::widthTwips() const { return toTwips(width()); }
 int Form::heightTwips() const { return toTwips(height()); }
 
 void Form::centre() {
-    const QPoint origin = screenRect().topLeft();
-    move(origin.x() + toPixels((screenWidthTwips() - widthTwips()) / 2),
-         origin.y() + toPixels((screenHeightTwips() - heightTwips()) / 2));
+    moveTwips((screenWidthTwips() - widthTwips()) / 2, (screenHeightTwips() - heightTwips()) / 2);
+}
+
+// A window manager carries changes out in its own time, and one that finds
+// several waiting carries out the last only: each change is waited for (until
+// the window stands where it was put and may be drawn there), so every step of
+// an unrolling or a slide shows. One that gives the window a size of its own
+// (a tiling manager) is not waited for again in the showing, and nor is one
+// that leaves it elsewhere past the time limit.
+void Form::present() {
+    QPointer<Form> self(this);
+    if (placedAsAsked_ && isVisible() && width() > 0 && height() > 0 && !placedAndExposed()) {
+        QEventLoop wait;
+        placing_ = &wait;
+        bool late = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &wait, [&] {
+            late = true;
+            wait.quit();
+        });
+        // The window system's reports of a place can be wrong (see
+        // windowGeometry), and a right one may never follow: look again now
+        // and then.
+        QTimer look;
+        connect(&look, &QTimer::timeout, &wait, [&] {
+            if (!self || self->placedAndExposed()) wait.quit();
+        });
+        limit.start(kPlacingWaitMs);
+        look.start(kPlacingLookMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self) return;
+        placing_ = nullptr;
+        if (late) placedAsAsked_ = false;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (self && isVisible()) repaint();
+}
+
+bool Form::placedAndExposed() const {
+    if (!windowHandle() || !windowHandle()->isExposed()) return false;
+    if (const std::optional<QRect> now = windowGeometry(this)) return *now == requested_;
+    return reported_ == requested_;
+}
+
+// The window system reports a place or size only when it changes. A place
+// may be reported wrong for a moment (while a manager frames the window), a
+// size is not.
+void Form::windowSystemAnswered(const QEvent* e) {
+    if (e->type() == QEvent::Resize) {
+        reported_.setSize(static_cast<const QResizeEvent*>(e)->size());
+        if (reported_.size() != requested_.size()) placedAsAsked_ = false;
+    } else if (e->type() == QEvent::Move) {
+        reported_.moveTopLeft(static_cast<const QMoveEvent*>(e)->pos());
+    }
+    if (placing_ && (placedAndExposed() || !placedAsAsked_)) placing_->quit();
 }
 
 void Form::showForm() {
@@ -137,6 +297,9 @@ void Form::showEvent(QShowEvent* e) {
     // A spontaneous show is the window coming back from minimised: the same
     // showing goes on, and the state change raises the Resize.
     if (e->spontaneous()) return;
+    if (!shownInTaskbar_) keepOutOfTaskbar(this);
+    requested_ = reported_ = geometry();
+    placedAsAsked_ = true;
     ++showing_;
     activated_ = false;
     raiseResize();
@@ -203,6 +366,12 @@ bool Form::event(QEvent* e) {
 
 bool Form::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
+    // The window's own events carry what the window system reported.
+    if ((type == QEvent::Resize || type == QEvent::Move || type == QEvent::Expose) && e->spontaneous() &&
+        watched->isWindowType() && watched == windowHandle()) {
+        windowSystemAnswered(e);
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
         type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
         return false;

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class QEventLoop;
+
 namespace platform {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -17,6 +19,8 @@ int screenWidthTwips();
 int screenHeightTwips();
 // Tests may fix the screen size (pixels); 0, 0 goes back to the real screen.
 void setScreenSizeForTesting(int widthPx, int heightPx);
+// Tests may also fix where the primary screen lies on the desktop (pixels).
+void setScreenGeometryForTesting(const QRect& pixels);
 
 // Places a child control in twips (left, top, width, height).
 void placeTwips(QWidget* w, int left, int top, int width, int height);
@@ -30,15 +34,30 @@ public:
     explicit Form(Border border = Border::None, QWidget* parent = nullptr);
     ~Form() override;
 
-    // Geometry in twips. Negative places are allowed (screen smaller than form).
+    // Geometry in twips. Places count from the primary screen's top-left
+    // corner and name the window's top-left corner; negative places are
+    // allowed (screen smaller than form). The form keeps its place through
+    // every change of size, also while a window manager frames it.
     void setBoundsTwips(int left, int top, int width, int height);
     void setHeightTwips(int height);
     int leftTwips() const;
     int topTwips() const;
     int widthTwips() const;
     int heightTwips() const;
+    // Moves the form, keeping its size.
+    void moveTwips(int left, int top);
     // Places the form at ((screen width - width) / 2, (screen height - height) / 2).
     void centre();
+
+    // Puts the form on the screen as it stands now: waits for the window
+    // system to carry out the last change of place or size (a window manager
+    // does it in its own time; a few seconds at most), then draws the form.
+    // No user input is handled meanwhile.
+    void present();
+
+    // Off: the desktop's task bar lists no entry for the form.
+    void setShownInTaskbar(bool on) { shownInTaskbar_ = on; }
+    bool shownInTaskbar() const { return shownInTaskbar_; }
 
     // Show and hide; every showing (hidden to visible, whether through
     // showForm or show) raises Resize at once and Activate once, queued.
@@ -75,6 +94,9 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* ke);
+    void place(const QSize& size);
+    bool placedAndExposed() const;
+    void windowSystemAnswered(const QEvent* e);
     void enterState(WindowState s);
     void raiseResize();
 
@@ -85,6 +107,12 @@ private:
     unsigned showing_ = 0;                  // counts the showings
     bool activated_ = false;                // Activate raised for this showing
     QSize reportedSize_;
+    QPoint place_;                          // the window's top-left as the code set it (pixels)
+    QRect requested_;                       // the last place and size asked of the window system
+    QRect reported_;                        // the last one it reported
+    QEventLoop* placing_ = nullptr;         // present() waits for the window system
+    bool placedAsAsked_ = true;             // so far in this showing
+    bool shownInTaskbar_ = true;
 };
 
 // A transparent click area over a painted background, with a custom cursor.

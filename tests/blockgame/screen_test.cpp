@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/media.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -214,6 +215,150 @@ TEST_F(Screens, MenuListsAndTheirClicks) {
 
     QTest::mouseClick(menu->Option1[0], Qt::LeftButton, {}, QPoint(8, menu->Option1[0]->height() / 2));
     EXPECT_EQ(program().Speed, 1);
+}
+
+TEST_F(Screens, EachSpeedStepsAtItsOwnPace) {
+    const struct {
+        int option;
+        int ms;
+    } speeds[] = {{0, 275}, {1, 125}, {2, 40}};
+    for (const auto& s : speeds) {
+        SCOPED_TRACE(s.ms);
+        showMenu();
+        Kubrin2* menu = menuForm();
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(menu->Option1[s.option], Qt::LeftButton, {},
+                          QPoint(8, menu->Option1[s.option]->height() / 2));
+        menu->Text1->setText("Di");
+        QTest::keyClick(menu->Text1, Qt::Key_Return);
+        Kubrin* play = playForm();
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->Timer1->interval(), s.ms);
+        play->Timer1->stop();
+        play->Timer1_Timer();  // the first piece comes in: its step keeps the pace
+        EXPECT_EQ(play->Timer1->interval(), s.ms);
+        delete play;
+    }
+}
+
+// Typing goes to the focus: after a speed is picked, by the mouse or by the
+// arrow keys on the buttons, the name typed next lands in the name box.
+TEST_F(Screens, APickedSpeedSendsTheFocusToTheNameBox) {
+    showMenu();
+    Kubrin2* menu = menuForm();
+    ASSERT_NE(menu, nullptr);
+    menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
+    const struct {
+        const char* how;
+        int from;     // the button that has the focus (and is chosen) before
+        Qt::Key key;  // 0: a click on the button of the speed
+        int speed;
+    } picks[] = {
+        {"Down on Medium", 1, Qt::Key_Down, 3},
+        {"Up on Quick", 2, Qt::Key_Up, 2},
+        {"Up on Medium", 1, Qt::Key_Up, 1},
+        {"a click on Quick", 0, Qt::Key(0), 3},
+    };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.how);
+        menu->Text1->clear();
+        menu->Option1[p.from]->setFocus();
+        if (p.key)
+            QTest::keyClick(menu->Option1[p.from], p.key);
+        else
+            QTest::mouseClick(menu->Option1[p.speed - 1], Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_EQ(program().Speed, p.speed);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "Cy");
+        EXPECT_EQ(menu->Text1->text().toStdString(), "Cy");
+    }
+}
+
+// PLAY! is a plain grey button, also as the default button and while pressed.
+TEST_F(Screens, PlayIsGrey) {
+    showMenu();
+    QPushButton* play = menuForm()->Command1;
+    ASSERT_TRUE(play->isDefault());
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        play->setDown(down);
+        const QImage face = play->grab().toImage();
+        // Rows above and below the caption, inside the edges.
+        for (int y : {6, face.height() - 7})
+            for (int x = 6; x < face.width() - 6; ++x)
+                ASSERT_EQ(face.pixelColor(x, y).name().toStdString(), "#c0c0c0") << x << "," << y;
+    }
+}
+
+// Cells are a solid fill inside a one-pixel border: white on the board,
+// light grey in the preview, whatever the fill.
+TEST_F(Screens, CellsAreASolidFillInsideTheirBorder) {
+    program().Player = "Flo";
+    showMenu();
+    QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+    Kubrin* play = playForm();
+    ASSERT_NE(play, nullptr);
+    play->Timer1->stop();
+    const Rgb fill = 0x6464FF;
+    play->board().paint(5, 3, fill);
+    const QImage shot = play->grab().toImage();
+    auto expectCell = [&](QRect r, QColor inner, QColor border) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const bool edge = x == r.left() || x == r.right() || y == r.top() || y == r.bottom();
+                ASSERT_EQ(shot.pixelColor(x, y).name().toStdString(), (edge ? border : inner).name().toStdString())
+                    << x << "," << y;
+            }
+    };
+    // Column 5, row 3: 240 twips a cell from (1680, 120) at the top row 25.
+    expectCell(QRect(112 + 16 * 4, 8 + 16 * 22, 17, 17), QColor(0x64, 0x64, 0xFF), Qt::white);
+    // The preview shows the next piece in its colour.
+    const QColor next = QColor::fromRgb(program().NextColor | 0xFF000000u);
+    bool previewSeen = false;
+    for (int k = 0; k < 12; ++k) {
+        const QRect r(24 + 16 * (k % 4), 32 + 16 * (k / 4), 17, 17);
+        if (shot.pixelColor(r.center()) != next) continue;
+        previewSeen = true;
+        expectCell(r, next, QColor(224, 224, 224));
+    }
+    EXPECT_TRUE(previewSeen);
+}
+
+// The score stands inside its red frame, apart from the frame's lines, and a
+// long score still shows whole.
+TEST_F(Screens, TheScoreFitsInsideItsFrame) {
+    program().Player = "Gus";
+    showMenu();
+    QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+    Kubrin* play = playForm();
+    ASSERT_NE(play, nullptr);
+    play->Timer1->stop();
+    const QColor green(192, 255, 192);
+    const QRect frame(312, 208, 193, 49);  // 4680, 3120, 2895 by 735 twips; lines 4 pixels wide
+    for (int points : {0, 2147483647}) {
+        SCOPED_TRACE(points);
+        program().Points = points;
+        play->board().onScore();
+        const QImage shot = play->grab().toImage();
+        auto greenRow = [&](int y) {
+            for (int x = frame.left() + 12; x < frame.right() - 11; ++x)
+                if (shot.pixelColor(x, y) != green) return false;
+            return true;
+        };
+        // Two rows of green between the lines and the digits.
+        for (int y : {frame.top() + 4, frame.top() + 5, frame.bottom() - 5, frame.bottom() - 4})
+            EXPECT_TRUE(greenRow(y)) << "row " << y;
+        // The digits end before the label does: none is cut off.
+        const QRect label = play->Label3->geometry();
+        ASSERT_TRUE(frame.adjusted(4, 4, -4, -4).contains(label));
+        bool digits = false;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            EXPECT_EQ(shot.pixelColor(label.right(), y), green) << "row " << y;
+            for (int x = label.left(); x < label.right(); ++x) digits = digits || shot.pixelColor(x, y) != green;
+        }
+        EXPECT_TRUE(digits);
+    }
 }
 
 }  // namespace

@@ -56,6 +56,42 @@ TEST_F(HiScoreTest, SlideInFromAboveOnEachScreenSize) {
     }
 }
 
+// Every step of the slide reaches the screen before the next is taken, as the
+// menu's unrolling does, and counts from the primary screen's corner, which
+// need not be the desktop's.
+TEST_F(HiScoreTest, EachSlideStepIsDrawnInPlaceOnThePrimaryScreen) {
+    platform::setScreenGeometryForTesting(QRect(100, 50, 800, 600));
+    ScoreForm* form = ScoreForm::load();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    form->installEventFilter(&counter);
+    struct Step {
+        int top;
+        QPoint at;
+        int paintsBefore;
+    };
+    std::vector<Step> steps;
+    setSlideRecorderForTesting([&](int top) { steps.push_back({top, form->pos(), counter.paints}); });
+    G().GameScore = 10;
+    ASSERT_EQ(rankPendingScore(), 1);
+    ASSERT_EQ(steps.size(), 9u);  // placed hidden, seven moves, the last place
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].at, QPoint(100 + 80, 50 + steps[i].top / 15));
+        // The shown steps are each drawn before the next move.
+        if (i >= 2) {
+            EXPECT_GT(steps[i].paintsBefore, steps[i - 1].paintsBefore);
+        }
+    }
+    EXPECT_GT(counter.paints, steps.back().paintsBefore);
+    EXPECT_EQ(form->pos(), QPoint(180, 110));
+}
+
 TEST_F(HiScoreTest, LookShowsTheLinesCentred) {
     platform::setScreenSizeForTesting(800, 600);
     setSevenEntries();

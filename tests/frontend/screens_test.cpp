@@ -6,7 +6,10 @@
 #include "game/game.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -168,6 +171,29 @@ TEST_F(FrontEndTest, FirstStartAsksTheDisclaimerAndYesWritesTheSettings) {
     EXPECT_TRUE(boxes.empty());  // accepted once
 }
 
+// The box takes the keyboard; once it is answered the menu has it again, so
+// Esc ends the program without a click on the menu first.
+TEST_F(FrontEndTest, AfterYesToTheDisclaimerTheMenuHasTheKeyboard) {
+    platform::setMessageBoxHook(nullptr);  // a real box, answered Yes once it has the keyboard
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || QApplication::activeWindow() != box) return;
+        answer.stop();
+        box->button(QMessageBox::Yes)->click();
+    });
+    answer.start(0);
+    MainForm* m = loadMainQuietly();
+    answer.stop();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(iniLines().has_value());  // Yes was the answer
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(FrontEndTest, NoToTheDisclaimerClosesTheSongAndEndsWithoutWriting) {
     answers = {platform::IDNO};
     loadMainQuietly();
@@ -245,19 +271,28 @@ TEST_F(NamePromptTest, WaitsForThreeCharactersAndStoresTheName) {
                                         "             Bitte geben Sie Ihren Namen ein:"));
 }
 
-TEST_F(NamePromptTest, RefusesSeparatorsAndCutsThirtyCharactersToTwentyNine) {
+TEST_F(NamePromptTest, RefusesWhatTheFileCannotKeepAndCutsThirtyCharactersToTwentyNine) {
     G().HiScore[9][1] = "Owner text";
-    QString typed;
+    // Typed, and what the box keeps: the file's separators and characters
+    // outside Latin-1 are refused.
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"A+c*e#!", "Ace"},
+        {QString::fromUtf8("Łódź"), QString::fromUtf8("ód")},  // Łódź
+        {QString::fromUtf8("Zoë Ça $1,5"), QString::fromUtf8("Zoë Ça $1,5")},
+    };
+    QStringList kept;
     whilePrompting({
         [&](MainForm* m) {
-            m->UserName->clear();
-            QTest::keyClicks(m->UserName, "A+c*e#!");
-            typed = m->UserName->text();
+            for (const auto& c : cases) {
+                m->UserName->clear();
+                for (QChar ch : c.first) pressKey(m->UserName, Qt::Key_unknown, ch);  // beyond ASCII too
+                kept << m->UserName->text();
+            }
             type(m, QString(31, 'x'));  // the box stops at 30
         },
     });
     loadMain();
-    EXPECT_EQ(typed, "Ace");
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(kept.value(int(i)), cases[i].second) << i;
     EXPECT_EQ(G().HiScore[8][1], QString(29, 'x'));
     EXPECT_EQ(G().HiScore[9][1], "Owner text");  // kept when already set
 }
@@ -542,6 +577,26 @@ TEST_F(OptionsTest, HighScoreOutWritesTheExportFileAndInMergesIt) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ScoreFile");
     EXPECT_EQ(boxes[1].title, "ScoreFile");
+}
+
+TEST_F(OptionsTest, HighScoreInFindsTheExportFileWhateverTheLetterCase) {
+    writeIniWith({});
+    G().HiScore[1][1] = "Ace";
+    G().HiScore[1][2] = " 4200";
+    OptionsForm* o = open();
+    o->HiOutClick();
+    // As copied from a stick that keeps names in capitals, or in small letters.
+    for (const char* name : {"TALVO.EXP", "talvo.exp"}) {
+        SCOPED_TRACE(name);
+        const QString moved = prog + "/" + name;
+        ASSERT_TRUE(QFile::rename(prog + "/Talvo.EXP", moved));
+        boxes.clear();
+        o->HiInClick();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Score-Mix\rOK!");
+        ASSERT_TRUE(QFile::rename(moved, prog + "/Talvo.EXP"));
+    }
+    EXPECT_EQ(G().HiScore[3][2], " 4200");  // merged twice, each above its equal
 }
 
 TEST_F(FrontEndTest, AfterAGameWithANewEntryEscLeavesTheHighScoreScreenNotTheProgram) {

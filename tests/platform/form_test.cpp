@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,44 @@ TEST(FormGeometry, CentresOnTheScreenInTwips) {
         EXPECT_EQ(form.topTwips(), c.top) << c.screenW;
         EXPECT_EQ(form.widthTwips(), 9600);
         EXPECT_EQ(form.heightTwips(), 7200);
+    }
+    platform::setScreenSizeForTesting(0, 0);
+}
+
+TEST(FormGeometry, PlacesCountFromThePrimaryScreensCorner) {
+    // A desktop whose primary screen is not at its top-left corner.
+    platform::setScreenGeometryForTesting(QRect(100, 50, 800, 600));
+    Form form;
+    form.setBoundsTwips(300, 150, 9600, 7200);
+    EXPECT_EQ(form.pos(), QPoint(120, 60));
+    form.centre();
+    EXPECT_EQ(form.pos(), QPoint(180, 110));
+    EXPECT_EQ(form.leftTwips(), 1200);
+    form.moveTwips(1200, -900);
+    EXPECT_EQ(form.pos(), QPoint(180, -10));
+    EXPECT_EQ(form.topTwips(), -900);
+    platform::setScreenSizeForTesting(0, 0);
+}
+
+// A window manager that frames a window may report it in the corner for a
+// moment; a change of size made meanwhile must not take the corner for the
+// form's place.
+TEST(FormGeometry, AChangeOfSizeWhileShownKeepsThePlaceTheCodeSet) {
+    platform::setScreenSizeForTesting(800, 600);
+    Form form;
+    form.setBoundsTwips(0, 0, 9600, 600);
+    form.centre();
+    form.showForm();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.pos(), QPoint(80, 280));
+    form.windowHandle()->setPosition(0, 0);  // as the window system reports it
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.pos(), QPoint(0, 0));
+    for (int h = 1200; h <= 7200; h += 3000) {
+        form.setHeightTwips(h);
+        form.present();
+        EXPECT_EQ(form.geometry(), QRect(80, 280, 640, h / 15));
+        EXPECT_EQ(form.windowHandle()->geometry(), QRect(80, 280, 640, h / 15));
     }
     platform::setScreenSizeForTesting(0, 0);
 }

@@ -1,66 +1,236 @@
 #!/usr/bin/env bash
-# Starts each program in a real X window under Xvfb, takes a screenshot and
-# checks that a window of the expected size appears and shows a picture.
+# Starts each program in real X windows under Xvfb with a window manager
+# (openbox), as a desktop user runs them, and checks where each screen lands,
+# that it shows a picture, which screens stay out of the task bar, and that the
+# menu has the keyboard. Waits poll for a condition within generous bounds.
 set -u
 talvo="$1"
 kubrin="$2"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${SMOKE_SHOTS:-}" ] && import -window root "$SMOKE_SHOTS/failure.png" 2>/dev/null
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -20 "$log"; }
+  done
+  exit 1
+}
+
+# Polls "$@" every 0.1 s until it succeeds, for at most $limit seconds.
+limit=30
+until_true() {
+  local tries=$((limit * 10))
+  while ! "$@" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
 
 # Xvfb picks a free display itself and names it once it takes connections,
 # so the programs never land on another server's display.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-display=":$(head -1 "$work/display")"
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export XDG_DATA_HOME="$work/data" HOME="$work/home"
-mkdir -p "$XDG_DATA_HOME" "$HOME"
+until_true test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/data" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_DATA_HOME" "$HOME" "$XDG_CONFIG_HOME"
 
-# $1 program path, $2 expected "WIDTHxHEIGHT" of its first window
-check() {
-  local prog="$1" want="$2" name
-  name="$(basename "$prog")"
-  local run="$work/$name"
-  cp -r "$(dirname "$prog")" "$run"
-  (cd "$run" && exec "./$name") >"$work/$name.log" 2>&1 &
-  local pid=$! geometry=""
-  for _ in $(seq 100); do
-    geometry="$(xwininfo -root -tree 2>/dev/null |
-      grep -oE "\"[^\"]*\": \(.*\)  *${want}\+[0-9]+\+[0-9]+" | grep -oE "${want}\+[0-9]+\+[0-9]+" | head -1)"
-    [ -n "$geometry" ] && break
-    sleep 0.1
-  done
-  sleep 2  # past the splash
-  # import reads the screen in one request; xwd -root can miss windows that
-  # stack exactly over one another.
-  import -window root "$work/$name.png" 2>/dev/null
-  [ -n "${SMOKE_SHOTS:-}" ] && cp "$work/$name.png" "$SMOKE_SHOTS/$name.png"
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  if [ -z "$geometry" ]; then
-    echo "FAIL: no ${want} window of $name"
-    xwininfo -root -tree | head -30
-    cat "$work/$name.log"
-    return 1
-  fi
-  local spread
-  spread="$(convert "$work/$name.png" -crop "$geometry" +repage -format "%[fx:standard_deviation]" info: 2>/dev/null)"
-  if [ -z "$spread" ] || ! awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'; then
-    echo "FAIL: the ${want} window of $name shows no picture (spread ${spread:-none})"
-    return 1
-  fi
-  echo "ok: $name shows a ${want} window"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+until_true wm_ready || fail "openbox did not start"
+
+# Every change of place or size of a top-level window, as the window manager
+# carries it out: "x y width height" per line (written out line by line).
+stdbuf -oL xev -root -event substructure >"$work/xev.txt" 2>&1 &
+configures() {
+  grep -A2 ConfigureNotify "$work/xev.txt" | grep -oE '\(-?[0-9]+,-?[0-9]+\), width [0-9]+, height [0-9]+' |
+    sed -E 's/\((-?[0-9]+),(-?[0-9]+)\), width ([0-9]+), height ([0-9]+)/\1 \2 \3 \4/'
 }
 
-status=0
-check "$talvo" 640x480 || status=1
-check "$kubrin" 570x383 || status=1
-exit $status
+# The managed windows of a program, bottom to top, and the active one.
+clients() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | grep -oE '0x[0-9a-f]+'); do
+    xprop -id "$id" WM_CLASS 2>/dev/null | grep -qi "\"$1\"" && echo "$id"
+  done
+}
+top_client() { clients "$1" | tail -1; }
+active() { printf '0x%x\n' "$(xprop -root _NET_ACTIVE_WINDOW | grep -oE '0x[0-9a-f]+')"; }
+
+# "x y width height" of a client's own area, and of its frame's outer edge.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+outer_place() {
+  local x y w h extents
+  read -r x y w h <<<"$(client_geometry "$1")"
+  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+')"
+  IFS=', ' read -r left _ top _ <<<"${extents:-0, 0, 0, 0}"
+  echo "$((x - left)) $((y - top))"
+}
+
+# The program's windows once there are $2 of them and the top one has the
+# client size $3, bottom to top.
+settled() {
+  local ids
+  ids="$(clients "$1")"
+  [ "$(grep -c . <<<"$ids")" -eq "$2" ] || return 1
+  [ "$(client_geometry "$(tail -1 <<<"$ids")" | cut -d' ' -f3-)" = "$3" ] || return 1
+  echo "$ids"
+}
+wait_settled() {
+  local ids tries=$((limit * 10))
+  until ids="$(settled "$@" 2>/dev/null)"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+  echo "$ids"
+}
+
+# Waits until the program's top window is a new one (not in $2) of the given
+# client size; prints its id.
+new_top() {
+  local prog="$1" before="$2" size="$3" id
+  id="$(top_client "$prog")"
+  [ -n "$id" ] && ! grep -qx "$id" <<<"$before" || return 1
+  [ "$(client_geometry "$id" | cut -d' ' -f3-)" = "$size" ] || return 1
+  echo "$id"
+}
+wait_new_top() {
+  local id tries=$((limit * 10))
+  until id="$(new_top "$@" 2>/dev/null)"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+# The window stands at "x y" once the window manager is done with it.
+placed_at() { [ "$(client_geometry "$1" | cut -d' ' -f1-2)" = "$2" ]; }
+outer_at() { [ "$(outer_place "$1")" = "$2" ]; }
+out_of_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+in_taskbar() { ! out_of_taskbar "$1"; }
+is_active() { [ "$(active)" = "$1" ]; }
+
+shows_picture() {
+  local shot="$work/shot.png" spread
+  import -window root "$shot" 2>/dev/null
+  [ -n "${SMOKE_SHOTS:-}" ] && cp "$shot" "$SMOKE_SHOTS/$2.png"
+  spread="$(convert "$shot" -crop "$1" +repage -format "%[fx:standard_deviation]" info: 2>/dev/null)"
+  [ -n "$spread" ] && awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'
+}
+
+# A screen of Talvo: centred on the 1024 by 768 screen, out of the task bar,
+# showing a picture.
+check_talvo_screen() {
+  local id="$1" what="$2"
+  until_true placed_at "$id" "192 144" || fail "$what is at $(client_geometry "$id"), not centred at 192 144"
+  out_of_taskbar "$id" || fail "$what is shown in the task bar"
+  shows_picture 640x480+192+144 "talvo-$what" || fail "$what shows no picture"
+  echo "ok: talvo $what centred, out of the task bar"
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+start() {
+  local name="$1"
+  (cd "$work/$name" && exec "./$name") >>"$work/$name.log" 2>&1 &
+  echo $!
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# ---------------------------------------------------------------- Talvo
+cp -r "$(dirname "$talvo")" "$work/talvo"
+
+# First start: splash, the menu unrolling over it, the owner's name, the
+# disclaimer; then the menu has the keyboard: Esc ends the program.
+pid="$(start talvo)"
+# The splash stays beneath the menu until the name is entered.
+windows="$(wait_settled talvo 2 "640 480")" || fail "no splash and menu of Talvo"
+logo="$(head -1 <<<"$windows")"
+main="$(tail -1 <<<"$windows")"
+until_true placed_at "$logo" "192 144" || fail "the splash is at $(client_geometry "$logo"), not centred"
+out_of_taskbar "$logo" || fail "the splash is shown in the task bar"
+check_talvo_screen "$main" menu
+
+# Each step of the unrolling stands at the centred place, 40 pixels a step.
+heights="$(configures | awk '$3 == 640 && $4 < 480 { print $4 }' | sort -un | tr '\n' ' ')"
+[ "$heights" = "40 80 120 160 200 240 280 320 360 400 440 " ] ||
+  fail "the menu unrolled through the heights ${heights:-none}; the screens stood at:
+$(configures | awk '$3 == 640')"
+elsewhere="$(configures | awk '$3 == 640 && !($1 == 192 && $2 == 144)')"
+[ -z "$elsewhere" ] || fail "a Talvo screen stood elsewhere than centred: $elsewhere"
+echo "ok: talvo menu unrolls in place, step by step"
+
+click 512 401  # into the name box
+xdotool type --delay 30 "Ace"
+xdotool key Return
+box_shown() { xwininfo -root -tree | grep -q '"DISCLAIMER"'; }
+box_gone() { ! box_shown; }
+until_true box_shown || fail "no disclaimer after the name"
+box="$(xwininfo -root -tree | grep '"DISCLAIMER"' | grep -oE '0x[0-9a-f]+' | head -1)"
+until_true is_active "$box" || fail "the disclaimer does not have the keyboard"
+xdotool key y  # Yes
+until_true box_gone || fail "the disclaimer stayed after Yes"
+placed_at "$main" "192 144" || fail "after the first start the menu is at $(client_geometry "$main")"
+until_true is_active "$main" || fail "after the first start the menu does not have the keyboard"
+xdotool key Escape
+until_true ended "$pid" || fail "Esc on the menu after the first start did not end Talvo"
+echo "ok: talvo menu has the keyboard after the name and the disclaimer"
+
+# Second start: Options and High Score open centred, and Esc goes back to the
+# menu, which has the keyboard again each time.
+pid="$(start talvo)"
+# The splash goes once the menu has unrolled, and the menu takes the
+# keyboard (the splash never does).
+menu_alone() {
+  local ids
+  ids="$(settled talvo 1 "640 480")" && is_active "$ids" && echo "$ids"
+}
+until_true menu_alone >/dev/null || fail "no menu with the keyboard after the splash at the second start"
+main="$(menu_alone)"
+until_true placed_at "$main" "192 144" || fail "at the second start the menu is at $(client_geometry "$main")"
+
+before="$(clients talvo)"
+click 512 440  # Options
+options="$(wait_new_top talvo "$before" "640 480")" || fail "Options did not open"
+check_talvo_screen "$options" options
+until_true is_active "$options" || fail "Options does not have the keyboard"
+xdotool key Escape
+until_true is_active "$main" || fail "back from Options the menu does not have the keyboard"
+
+before="$(clients talvo)"
+click 512 376  # High Score
+score="$(wait_new_top talvo "$before" "640 480")" || fail "the High Score screen did not open"
+check_talvo_screen "$score" "high score"
+until_true is_active "$score" || fail "the High Score screen does not have the keyboard"
+xdotool key Escape
+until_true is_active "$main" || fail "back from High Score the menu does not have the keyboard"
+placed_at "$main" "192 144" || fail "back from High Score the menu is at $(client_geometry "$main")"
+xdotool key Escape
+until_true ended "$pid" || fail "Esc on the menu did not end Talvo"
+
+# ---------------------------------------------------------------- Kubrin
+# Its forms have a frame; the frame's outer corner stands at the form's place.
+cp -r "$(dirname "$kubrin")" "$work/kubrin"
+pid="$(start kubrin)"
+menu="$(wait_new_top kubrin "" "570 383")" || fail "no menu window of Kubrin"
+until_true outer_at "$menu" "38 41" || fail "Kubrin's menu is at $(outer_place "$menu"), not 38 41"
+in_taskbar "$menu" || fail "Kubrin's menu is left out of the task bar"
+shows_picture 570x383+$(client_geometry "$menu" | awk '{print $1 "+" $2}') kubrin-menu ||
+  fail "Kubrin's menu shows no picture"
+until_true is_active "$menu" || fail "Kubrin's menu does not have the keyboard"
+xdotool type --delay 30 "Bo"
+xdotool key Return  # PLAY!
+play="$(wait_new_top kubrin "$menu" "531 417")" || fail "Kubrin's play form did not open"
+until_true outer_at "$play" "46 25" || fail "Kubrin's play form is at $(outer_place "$play"), not 46 25"
+shows_picture 531x417+$(client_geometry "$play" | awk '{print $1 "+" $2}') kubrin-play ||
+  fail "Kubrin's play form shows no picture"
+echo "ok: kubrin menu and play form in place"
+kill "$pid"
+exit 0
