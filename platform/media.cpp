@@ -1,8 +1,13 @@
 // The media command device and the wave player, over SDL2_mixer.
 //
 // SDL is used for audio only: no video, no events for us, no signal handlers
-// (Qt owns the window system and the process). Every SDL_mixer call happens on
-// the caller's thread; no mixer callback is installed.
+// (Qt owns the window system and the process). No mixer callback is
+// installed. Building a song (a synthesizer that loads its soundfont) takes
+// tens of milliseconds, and the MIDI decoder cannot rewind, so songs are
+// built and freed by a thread of their own: the caller, which draws, never
+// waits for either. Every song keeps a fresh copy ready for its next start
+// from the beginning. One lock guards the songs and the music stream; the
+// mixer's audio lock may be taken while holding it, never the other way.
 #include "platform/media.h"
 
 #include "platform/files.h"
@@ -13,8 +18,15 @@
 #include <QRegularExpression>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -25,24 +37,31 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSamples = 1024;  // about 23 ms: effects start promptly
 constexpr int kEffectChannels = 16;
+// Silence this long pauses the device: mixing nothing still costs a little.
+constexpr auto kIdleBeforePause = std::chrono::milliseconds(1500);
 
-// General MIDI soundfonts, first found wins; SDL_SOUNDFONTS set by the user
-// wins over both.
+// The system's General MIDI soundfonts, first found wins.
 constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf3/default-GM.sf3",
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
 
 enum class AudioState { Untried, Open, Failed };
+
+struct SongState;
 
 struct Audio {
     AudioState state = AudioState::Untried;
     // Loaded waves by file. A chunk is freed only after the device has
     // halted every channel, so none is freed while it plays.
     std::map<QString, Mix_Chunk*> chunks;
-    // The song that holds SDL_mixer's one music stream (playing, paused or
-    // played out), or nullptr.
-    const void* streamOwner = nullptr;
+    // The song that holds SDL_mixer's one music stream (playing, paused,
+    // waiting for its copy, or played out), or nullptr. Under mediaLock().
+    const SongState* streamOwner = nullptr;
+    SDL_AudioDeviceID device = 0;  // the mixer's device, 0 when not found
+    bool devicePaused = false;     // under mediaLock()
+    unsigned wakes = 0;            // under mediaLock(): sounds started, so the idle check can tell
 };
 
 Audio& audio() {
@@ -51,15 +70,37 @@ Audio& audio() {
     return *a;
 }
 
-void chooseSoundFont() {
-    if (std::getenv("SDL_SOUNDFONTS")) return;
-    for (const char* path : kSoundFonts) {
-        if (QFileInfo(QString::fromUtf8(path)).isFile()) {
-            Mix_SetSoundFonts(path);
-            return;
-        }
-    }
+std::mutex& mediaLock() {
+    static auto* m = new std::mutex;
+    return *m;
 }
+
+using Guard = std::lock_guard<std::mutex>;
+
+// Always set through the library's call, whose paths take precedence over
+// its own look-ups, so that the order of midiSoundFonts() holds.
+void chooseSoundFont() {
+    const QStringList fonts = midiSoundFonts();
+    if (!fonts.isEmpty()) Mix_SetSoundFonts(QFile::encodeName(fonts.join(';')).constData());
+}
+
+// SDL_mixer does not tell which device it opened; it is the one device of
+// this process that plays (ids from 2 are those of SDL_OpenAudioDevice).
+SDL_AudioDeviceID findMixerDevice() {
+    for (SDL_AudioDeviceID id = 2; id < 32; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    return 0;
+}
+
+// Something is heard, or about to be. Under mediaLock().
+void wakeDevice() {
+    Audio& a = audio();
+    if (a.devicePaused && a.device) SDL_PauseAudioDevice(a.device, 0);
+    a.devicePaused = false;
+    ++a.wakes;
+}
+
+void startWorker();
 
 bool ensureAudio() {
     Audio& a = audio();
@@ -82,7 +123,10 @@ bool ensureAudio() {
         return false;
     }
     Mix_AllocateChannels(kEffectChannels);
+    a.device = findMixerDevice();
+    a.devicePaused = false;
     a.state = AudioState::Open;
+    startWorker();
     // Stop the mixing thread before the libraries it calls are torn down at
     // exit, should the program not shut audio down itself.
     static const bool atExit = std::atexit([] { shutdownAudio(); }) == 0;
@@ -90,13 +134,209 @@ bool ensureAudio() {
     return true;
 }
 
+// ---- The song worker ---------------------------------------------------------
+
+// Builds and frees songs in order, and pauses the device once nothing has
+// sounded for a while.
+struct Worker {
+    std::mutex lock;  // guards the queue and the flags; never held while a job runs
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    bool busy = false;
+    bool quit = false;
+    std::thread thread;
+};
+
+Worker& worker() {
+    static auto* w = new Worker;
+    return *w;
+}
+
+bool somethingSounds() {
+    return Mix_Playing(-1) > 0 || (Mix_PlayingMusic() && !Mix_PausedMusic());
+}
+
+void workerLoop() {
+    Worker& w = worker();
+    auto quietSince = std::chrono::steady_clock::now();
+    unsigned wakesSeen = 0;
+    std::unique_lock<std::mutex> held(w.lock);
+    while (!w.quit) {
+        if (w.jobs.empty()) {
+            w.idle.notify_all();
+            w.wake.wait_for(held, std::chrono::milliseconds(500));
+            held.unlock();
+            // Asked outside the song lock: the mixer may keep us waiting for
+            // its audio lock, and a command must not wait behind that.
+            const bool sounds = somethingSounds();
+            {
+                Guard g(mediaLock());
+                Audio& a = audio();
+                const auto now = std::chrono::steady_clock::now();
+                if (a.devicePaused || sounds || a.wakes != wakesSeen) {
+                    quietSince = now;
+                    wakesSeen = a.wakes;
+                } else if (now - quietSince >= kIdleBeforePause && a.device) {
+                    SDL_PauseAudioDevice(a.device, 1);
+                    a.devicePaused = true;
+                }
+            }
+            held.lock();
+            continue;
+        }
+        std::function<void()> job = std::move(w.jobs.front());
+        w.jobs.pop_front();
+        w.busy = true;
+        held.unlock();
+        job();
+        held.lock();
+        w.busy = false;
+    }
+    w.idle.notify_all();
+}
+
+void startWorker() {
+    Worker& w = worker();
+    std::lock_guard<std::mutex> g(w.lock);
+    if (w.thread.joinable()) return;
+    w.quit = false;
+    w.thread = std::thread(workerLoop);
+}
+
+void post(std::function<void()> job) {
+    Worker& w = worker();
+    {
+        std::lock_guard<std::mutex> g(w.lock);
+        w.jobs.push_back(std::move(job));
+    }
+    w.wake.notify_one();
+}
+
+// Runs what is queued, then ends the thread (before the device closes).
+void stopWorker() {
+    Worker& w = worker();
+    std::unique_lock<std::mutex> held(w.lock);
+    if (!w.thread.joinable()) return;
+    w.idle.wait(held, [&] { return w.jobs.empty() && !w.busy; });
+    w.quit = true;
+    held.unlock();
+    w.wake.notify_all();
+    w.thread.join();
+}
+
+void freeLater(Mix_Music* music) {
+    if (music) post([music] { Mix_FreeMusic(music); });
+}
+
 // ---- The SDL2_mixer back end of the command device -------------------------
+
+// What a song shares with the worker, under mediaLock().
+struct SongState {
+    QByteArray file;              // read once at the open
+    Mix_Music* music = nullptr;   // the copy on the stream or next to go on it
+    bool musicFresh = false;      // never started: plays from the beginning
+    Mix_Music* spare = nullptr;   // a fresh copy for the next start
+    int building = 0;             // copies the worker is making
+    bool startWanted = false;     // start once a fresh copy is here
+    bool paused = false;          // paused while it owns the stream
+    bool unloadable = false;      // the file does not make a song
+    bool closed = false;
+};
+
+bool ownsStream(const SongState& s) { return audio().streamOwner == &s; }
+
+void buildCopy(const std::shared_ptr<SongState>& s);
+
+// Puts the song on the stream from its beginning, or has it start as soon
+// as its fresh copy is built. Under mediaLock().
+void startFromBeginning(const std::shared_ptr<SongState>& s) {
+    SongState& st = *s;
+    Audio& a = audio();
+    Mix_HaltMusic();
+    Mix_ResumeMusic();  // clear a pause left by an earlier song
+    a.streamOwner = &st;
+    st.paused = false;
+    if (st.unloadable) {
+        st.startWanted = false;
+        return;
+    }
+    if (!st.musicFresh && st.spare) {
+        freeLater(st.music);
+        st.music = st.spare;
+        st.spare = nullptr;
+        st.musicFresh = true;
+    }
+    if (!st.musicFresh) {
+        st.startWanted = true;  // the worker starts it
+        if (!st.building) buildCopy(s);
+        return;
+    }
+    st.startWanted = false;
+    wakeDevice();
+    if (Mix_PlayMusic(st.music, 0) == 0) st.musicFresh = false;
+    else a.streamOwner = nullptr;
+    if (!st.spare && !st.building) buildCopy(s);  // ready for the next start
+}
+
+// A copy built by the worker arrives. Under mediaLock().
+void copyBuilt(const std::shared_ptr<SongState>& s, Mix_Music* copy) {
+    SongState& st = *s;
+    --st.building;
+    if (st.closed) {
+        freeLater(copy);
+        return;
+    }
+    if (!copy) {
+        const bool waiting = st.startWanted && ownsStream(st);
+        st.startWanted = false;
+        if (!st.music) {
+            st.unloadable = true;  // a broken file: silence, as promised
+        } else if (waiting) {
+            // No fresh copy to be had: going on from where it stood beats silence.
+            wakeDevice();
+            Mix_PlayMusic(st.music, 0);
+        }
+        return;
+    }
+    if (!st.music) {
+        st.music = copy;
+        st.musicFresh = true;
+    } else if (!st.spare) {
+        st.spare = copy;
+    } else {
+        freeLater(copy);
+    }
+    if (st.startWanted) {
+        if (ownsStream(st)) startFromBeginning(s);
+        else st.startWanted = false;
+    }
+}
+
+void buildCopy(const std::shared_ptr<SongState>& s) {
+    ++s->building;
+    post([s] {
+        const QByteArray file = s->file;  // never changed after the open
+        SDL_RWops* rw = SDL_RWFromConstMem(file.constData(), int(file.size()));
+        Mix_Music* copy = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        Guard g(mediaLock());
+        copyBuilt(s, copy);
+    });
+}
+
+// Takes the song off the stream. Under mediaLock().
+void releaseStream(SongState& st) {
+    if (ownsStream(st)) {
+        Mix_HaltMusic();
+        Mix_ResumeMusic();
+        audio().streamOwner = nullptr;
+    }
+    st.startWanted = false;
+    st.paused = false;
+}
 
 // One song under one alias. SDL_mixer has a single music stream, so a song
 // only plays while it owns the stream; a song that lost it starts afresh.
-// The MIDI decoder cannot seek: a song stopped part way is loaded anew to
-// start from its beginning, while one that has played out starts over by
-// itself (the usual case of the games' song loops, so no reload mid-game).
 class MixerSong final : public MediaBackend {
 public:
     ~MixerSong() override { close(); }
@@ -104,87 +344,77 @@ public:
     bool open(const QString& path) override {
         close();
         if (!ensureAudio()) return false;
-        music_ = load(path);
-        if (!music_) return false;
-        path_ = path;
-        decoderAtStart_ = true;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        auto s = std::make_shared<SongState>();
+        s->file = f.readAll();
+        if (s->file.isEmpty()) return false;
+        Guard g(mediaLock());
+        buildCopy(s);
+        state_ = std::move(s);
         return true;
     }
 
     void play() override {
-        if (!music_) return;
-        if (!ownsStream()) {
-            startFromBeginning();  // never started, rewound, or the stream went to another song
-        } else if (paused_) {
+        if (!state_) return;
+        Guard g(mediaLock());
+        SongState& st = *state_;
+        if (!ownsStream(st)) {
+            startFromBeginning(state_);  // never started, rewound, or the stream went to another song
+        } else if (st.paused) {
+            wakeDevice();
             Mix_ResumeMusic();
-            paused_ = false;
+            st.paused = false;
         }
-        // Otherwise it plays already, or it has played to its end and stays
-        // there until a seek or a play from 0.
+        // Otherwise it plays already, waits for its copy, or has played to
+        // its end and stays there until a seek or a play from 0.
     }
 
     void playFromStart() override {
-        if (music_) startFromBeginning();
+        if (!state_) return;
+        Guard g(mediaLock());
+        startFromBeginning(state_);
     }
 
-    void seekToStart() override { releaseStream(); }
+    void seekToStart() override {
+        if (!state_) return;
+        Guard g(mediaLock());
+        releaseStream(*state_);
+    }
 
     void stop() override {
-        if (ownsStream() && !paused_ && Mix_PlayingMusic()) {
+        if (!state_) return;
+        Guard g(mediaLock());
+        SongState& st = *state_;
+        if (!ownsStream(st)) return;
+        if (st.startWanted) {
+            releaseStream(st);  // not begun: the next play starts from the beginning anyway
+        } else if (!st.paused && Mix_PlayingMusic()) {
             Mix_PauseMusic();
-            paused_ = true;
+            st.paused = true;
         }
     }
 
     void close() override {
-        if (!music_) return;
-        releaseStream();
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+        if (!state_) return;
+        Guard g(mediaLock());
+        SongState& st = *state_;
+        releaseStream(st);
+        st.closed = true;  // copies still being built are freed as they arrive
+        freeLater(st.music);
+        freeLater(st.spare);
+        st.music = st.spare = nullptr;
+        state_.reset();
+    }
+
+    bool ready() const override {
+        if (!state_) return false;
+        Guard g(mediaLock());
+        return state_->unloadable || state_->musicFresh || state_->spare;
     }
 
 private:
-    static Mix_Music* load(const QString& path) {
-        return Mix_LoadMUS(QFile::encodeName(path).constData());
-    }
-
-    bool ownsStream() const { return music_ && audio().streamOwner == this; }
-
-    // The song owns the stream, not paused, and the decoder has finished.
-    bool playedOut() const { return ownsStream() && !paused_ && !Mix_PlayingMusic(); }
-
-    void startFromBeginning() {
-        if (playedOut()) decoderAtStart_ = true;
-        Mix_HaltMusic();
-        audio().streamOwner = nullptr;
-        paused_ = false;
-        if (!decoderAtStart_) {
-            if (Mix_Music* fresh = load(path_)) {
-                Mix_FreeMusic(music_);
-                music_ = fresh;
-            }  // else it goes on from where it stood: better than silence
-        }
-        Mix_ResumeMusic();  // clear a pause left by an earlier song
-        if (Mix_PlayMusic(music_, 0) == 0) {
-            audio().streamOwner = this;
-            decoderAtStart_ = false;
-        }
-    }
-
-    void releaseStream() {
-        if (ownsStream()) {
-            if (playedOut()) decoderAtStart_ = true;
-            Mix_HaltMusic();
-            Mix_ResumeMusic();
-            audio().streamOwner = nullptr;
-        }
-        paused_ = false;
-    }
-
-    QString path_;
-    Mix_Music* music_ = nullptr;
-    bool paused_ = false;          // paused while it owns the stream
-    bool decoderAtStart_ = true;   // the next start needs no reload
+    std::shared_ptr<SongState> state_;
 };
 
 // ---- The command device ----------------------------------------------------
@@ -257,8 +487,8 @@ int mciSendString(const QString& command) {
     const QRegularExpressionMatch m = openForm.match(text);
     if (m.hasMatch()) return openCommand(m.captured(1), m.captured(2));
 
-    QStringList words = text.toLower().split(QRegularExpression(QStringLiteral("\\s+")),
-                                             Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));  // compiled once, not per command
+    QStringList words = text.toLower().split(blanks, Qt::SkipEmptyParts);
     if (words.size() > 2 && words.last() == QLatin1String("notify")) words.removeLast();
     if (words.size() < 2) return MediaUnknownCommand;
     const QString verb = words[0];
@@ -290,6 +520,11 @@ void closeAllMedia() {
 
 bool mediaIsOpen(const QString& alias) { return device().open.count(alias.toLower()) > 0; }
 
+bool mediaIsReady(const QString& alias) {
+    const auto it = device().open.find(alias.toLower());
+    return it != device().open.end() && it->second->ready();
+}
+
 // ---- The wave player -------------------------------------------------------
 
 namespace {
@@ -319,6 +554,8 @@ bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
     if (file.isEmpty() || !ensureAudio()) return false;
     Mix_Chunk* chunk = loadedWave(file);
     if (!chunk) return false;
+    Guard g(mediaLock());
+    wakeDevice();
     int channel = Mix_PlayChannel(-1, chunk, 0);
     if (channel < 0) {
         const int oldest = Mix_GroupOldest(-1);
@@ -336,14 +573,29 @@ void setSoundHook(std::function<void(const QString&)> hook) {
 
 bool audioAvailable() { return ensureAudio(); }
 
+QStringList midiSoundFonts() {
+    QStringList fonts;
+    // A missing file would make SDL_mixer refuse every song: keep the ones there.
+    const QString user = QString::fromLocal8Bit(qgetenv("SDL_SOUNDFONTS"));
+    for (const QString& f : user.split(';', Qt::SkipEmptyParts))
+        if (QFileInfo(f).isFile()) fonts << f;
+    if (!fonts.isEmpty()) return fonts;
+    for (const char* path : kSoundFonts)
+        if (QFileInfo(QString::fromUtf8(path)).isFile()) return {QString::fromUtf8(path)};
+    return {};
+}
+
 void shutdownAudio() {
     closeAllMedia();
+    stopWorker();  // every song it holds freed while the mixer is still there
     Audio& a = audio();
     if (a.state == AudioState::Open) {
         Mix_HaltChannel(-1);
         for (auto& [file, chunk] : a.chunks) Mix_FreeChunk(chunk);
         a.chunks.clear();
         a.streamOwner = nullptr;
+        a.device = 0;
+        a.devicePaused = false;
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

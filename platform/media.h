@@ -1,6 +1,7 @@
 #pragma once
 // The media command device (MIDI songs under an alias) and the wave player.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,9 @@ public:
     virtual void seekToStart() = 0;              // rewind and stop
     virtual void stop() = 0;                     // pause at the current place
     virtual void close() = 0;
+    // A start from the beginning would begin at once (songs are built in
+    // the background, and anew for every such start).
+    virtual bool ready() const { return true; }
 };
 
 // Sends one command string, for example
@@ -28,10 +32,13 @@ public:
 // blanks; backslashes are taken as slashes.
 // Returns 0 on success, non-zero on failure (callers of the games ignore it).
 // An open of an alias already open fails, as does any command for an alias
-// that is not open; neither has any other effect. An open whose song cannot
-// be loaded (missing file, no audio) leaves the alias closed.
+// that is not open; neither has any other effect. An open whose file cannot
+// be read (missing, a folder, empty) or with no audio leaves the alias
+// closed; a file that turns out not to be a song stays silent.
 // "play" goes on from the current place and plays the song once; after
 // "stop" it resumes, after "seek ... to 0" it starts from the beginning.
+// No command waits for a song to be built: a start asked for before that
+// begins as soon as it is.
 int mciSendString(const QString& command);
 
 // Failure codes of mciSendString.
@@ -47,6 +54,10 @@ void setMediaBackendFactory(std::function<std::unique_ptr<MediaBackend>()> facto
 void closeAllMedia();
 // True while alias is open (for tests).
 bool mediaIsOpen(const QString& alias);
+// True while alias is open and a start from its beginning would begin at
+// once; until then such a start begins as soon as the song is built (for
+// tests and benchmarks).
+bool mediaIsReady(const QString& alias);
 
 // Wave player flags.
 inline constexpr int SND_ASYNC = 1;
@@ -68,5 +79,11 @@ void setSoundHook(std::function<void(const QString& resolvedPath)> hook);
 // alias, drops the cached waves and closes the device; later use opens it anew.
 bool audioAvailable();
 void shutdownAudio();
+
+// The soundfonts songs are played with, in loading order: the user's
+// SDL_SOUNDFONTS (';' between files) where those files exist, else the
+// system's default General MIDI soundfont, else the small one; empty when
+// none is installed.
+QStringList midiSoundFonts();
 
 }  // namespace platform

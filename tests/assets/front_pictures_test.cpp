@@ -73,6 +73,15 @@ TEST(FrontPictures, CursorIsAHandOnTransparencyWithItsTipAtTheHotSpot) {
         if (x < 3 || x > 8) {
             EXPECT_LT(qAlpha(cursor.pixel(x, 0)), 40) << x;
         }
+    // The hand lies wholly inside its outline: where it reaches the left,
+    // right or bottom edge, the edge shows outline, never the white hand cut off.
+    for (int i = 0; i < 32; ++i)
+        for (QPoint p : {QPoint(0, i), QPoint(31, i), QPoint(i, 31)}) {
+            const QRgb c = cursor.pixel(p);
+            if (qAlpha(c) >= 128) {
+                EXPECT_LT(luma(c), 80) << p.x() << "," << p.y();
+            }
+        }
 }
 
 TEST(FrontPictures, MenuCaptionsLieUnderTheirClickAreas) {

@@ -1,6 +1,9 @@
 // The generated sound effects and songs: well-formed files that the wave
 // player and the MIDI sequencer accept, clean and evenly loud effects, and
 // songs exactly as long as the lengths the game loops them by.
+#include "smf.h"
+#include "spectrum.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,25 +20,14 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = smf::Bytes;
 
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using smf::readFile;
 
 uint32_t le(const Bytes& b, size_t at, int size) {
     if (at + size > b.size()) throw std::runtime_error("file cut short");
     uint32_t v = 0;
     for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[at + i];
-    return v;
-}
-
-uint32_t be(const Bytes& b, size_t at, int size) {
-    if (at + size > b.size()) throw std::runtime_error("file cut short");
-    uint32_t v = 0;
-    for (int i = 0; i < size; ++i) v = (v << 8) | b[at + i];
     return v;
 }
 
@@ -141,103 +133,24 @@ TEST(Waves, TalvoEffectsAreEvenlyLoud) {
     EXPECT_LE(loudest - quietest, 4.0) << "quietest " << quietest << " dB, loudest " << loudest << " dB";
 }
 
+// The warning sound repeats at every outer bounce while a tube stands in
+// danger: urgent, yet not harsh.
+TEST(Waves, TheWarningIsRoundNotHarsh) {
+    const Wave w = readWave(std::string(TALVO_SOUND_DIR) + "/S08.wav");
+    ASSERT_GT(w.samples.size(), 1000u);
+    std::vector<double> mono;
+    for (size_t i = 0; i < w.samples.size(); i += size_t(w.channels)) mono.push_back(w.samples[i]);
+    const spectrum::Power p = spectrum::power(mono, w.rate);
+    const double bright = p.between(8000, 1e9), body = p.between(500, 4000);
+    EXPECT_LE(10 * std::log10(bright / body), -20.0) << "energy above 8 kHz against 500 Hz to 4 kHz";
+}
+
 // ---- Songs ----
 
-struct NoteEvent {
-    uint32_t tick;
-    int channel, key;
-    bool on;
-};
+using smf::NoteEvent;
+using smf::Song;
 
-struct Song {
-    int format = 0, division = 0;
-    std::map<uint32_t, uint32_t> tempo;  // tick -> microseconds a quarter
-    std::vector<uint32_t> trackEnds;     // tick of each track's end-of-track
-    std::vector<NoteEvent> notes;
-    std::set<int> channelsWithNotes;
-
-    uint32_t endTick() const { return *std::max_element(trackEnds.begin(), trackEnds.end()); }
-    double seconds(uint32_t tick) const {
-        double s = 0;
-        uint32_t at = 0, us = 500000;  // the default tempo until the first change
-        for (const auto& [t, v] : tempo) {
-            if (t >= tick) break;
-            s += double(t - at) * us / division / 1e6;
-            at = t;
-            us = v;
-        }
-        return s + double(tick - at) * us / division / 1e6;
-    }
-};
-
-uint32_t varLen(const Bytes& b, size_t& at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t c = uint8_t(be(b, at++, 1));
-        v = (v << 7) | (c & 0x7f);
-        if (!(c & 0x80)) return v;
-    }
-    throw std::runtime_error("variable-length number too long");
-}
-
-Song parseSmf(const Bytes& b) {
-    if (b.size() < 14 || std::string(b.begin(), b.begin() + 4) != "MThd" || be(b, 4, 4) != 6)
-        throw std::runtime_error("no MThd header");
-    Song song;
-    song.format = int(be(b, 8, 2));
-    const uint32_t tracks = be(b, 10, 2);
-    song.division = int(be(b, 12, 2));
-    if (song.division & 0x8000) throw std::runtime_error("SMPTE time is not used");
-    size_t at = 14;
-    for (uint32_t t = 0; t < tracks; ++t) {
-        if (at + 8 > b.size() || std::string(b.begin() + at, b.begin() + at + 4) != "MTrk") throw std::runtime_error("no MTrk");
-        const size_t end = at + 8 + be(b, at + 4, 4);
-        if (end > b.size()) throw std::runtime_error("track runs past the file");
-        at += 8;
-        uint32_t tick = 0;
-        int status = 0;
-        bool ended = false;
-        while (at < end) {
-            if (ended) throw std::runtime_error("events after end-of-track");
-            tick += varLen(b, at);
-            int c = int(be(b, at, 1));
-            if (c == 0xff) {
-                const int type = int(be(b, at + 1, 1));
-                at += 2;
-                const uint32_t len = varLen(b, at);
-                if (type == 0x51) song.tempo[tick] = be(b, at, 3);
-                if (type == 0x2f) {
-                    ended = true;
-                    song.trackEnds.push_back(tick);
-                }
-                at += len;
-                continue;
-            }
-            if (c == 0xf0 || c == 0xf7) {
-                ++at;
-                at += varLen(b, at);
-                continue;
-            }
-            if (c & 0x80) {
-                status = c;
-                ++at;
-            } else if (!status) {
-                throw std::runtime_error("running status without a status");
-            }
-            const int kind = status & 0xf0, channel = status & 0x0f;
-            const int size = kind == 0xc0 || kind == 0xd0 ? 1 : 2;
-            const int d1 = int(be(b, at, 1)), d2 = size == 2 ? int(be(b, at + 1, 1)) : 0;
-            at += size;
-            if (kind == 0x90 || kind == 0x80) {
-                const bool on = kind == 0x90 && d2 > 0;
-                song.notes.push_back({tick, channel, d1, on});
-                if (on) song.channelsWithNotes.insert(channel);
-            }
-        }
-        if (!ended) throw std::runtime_error("track without end-of-track");
-    }
-    return song;
-}
+Song parseSmf(const Bytes& b) { return smf::parse(b); }
 
 // A hand-made file: running status, and a tempo change halfway.
 TEST(Songs, ReaderFollowsRunningStatusAndTempoChanges) {
@@ -251,8 +164,10 @@ TEST(Songs, ReaderFollowsRunningStatusAndTempoChanges) {
                        0x87, 0x40, 60, 0, 0x00, 0x80, 64, 0,           // 960
                        0x00, 0xff, 0x2f, 0};
     const Song s = parseSmf(smf);
-    EXPECT_EQ(s.notes.size(), 4u);
-    EXPECT_FALSE(s.notes[2].on);  // a note-on with velocity 0
+    EXPECT_EQ(s.events.size(), 4u);
+    EXPECT_FALSE(s.events[2].on);  // a note-on with velocity 0
+    ASSERT_EQ(s.notes.size(), 2u);  // paired with their ends
+    EXPECT_EQ(s.notes[0].off, 960u);
     EXPECT_EQ(s.endTick(), 960u);
     EXPECT_DOUBLE_EQ(s.seconds(s.endTick()), 0.75);
 }
@@ -277,7 +192,7 @@ TEST(Songs, LastTheirStoredLengthAndLoopCleanly) {
         // from the beginning leaves nothing hanging.
         std::map<std::pair<int, int>, int> held;
         uint32_t firstOn = UINT32_MAX, lastOff = 0;
-        for (const NoteEvent& n : s.notes) {
+        for (const NoteEvent& n : s.events) {
             int& h = held[{n.channel, n.key}];
             if (n.on) {
                 ++h;

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -276,6 +277,43 @@ TEST(Background, AgreesWithEveryTileWhereTheGameRestoresIt) {
             }
         EXPECT_GT(compared, 0) << qPrintable(r.tile);
     }
+}
+
+// Relative luminance of an sRGB colour, as contrast ratios are reckoned.
+double luminance(QRgb c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The words Game Over are red and read plainly against the wood around them.
+TEST(TalvoGamePictures, GameOverLettersStandOutFromTheirPlate) {
+    const QImage over = picture("Over");
+    const QImage mask = picture("Mask14");
+    auto isLetter = [](QRgb c) { return qRed(c) >= 100 && qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c); };
+    int top = 94, bottom = 0;
+    std::vector<double> letters;
+    for (int y = 0; y < 94; ++y)
+        for (int x = 0; x < 256; ++x)
+            if (mask.pixel(x, y) == kBlack && isLetter(over.pixel(x, y))) {
+                letters.push_back(luminance(over.pixel(x, y)));
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(letters.size(), 1500u) << "no red lettering";
+    // The plate: what is not lettering in the band of the words, inside the frame.
+    std::vector<double> plate;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 20; x < 236; ++x)
+            if (mask.pixel(x, y) == kBlack && !isLetter(over.pixel(x, y))) plate.push_back(luminance(over.pixel(x, y)));
+    const double ratio = (median(plate) + 0.05) / (median(letters) + 0.05);
+    EXPECT_GE(ratio, 3.0) << "letters and plate differ too little in luminance";
 }
 
 TEST(Background, LitLooksDifferFromTheBackgroundLooks) {

@@ -111,6 +111,18 @@ Sent send(const char* command) {
     return s;
 }
 
+// Songs are built in the background; a start asked for before that begins
+// later. Checks of a prompt start wait until the song is ready.
+bool ready(const char* alias) {
+    QElapsedTimer t;
+    t.start();
+    while (!mediaIsReady(alias)) {
+        if (t.elapsed() > kWaitMs) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
 // The test song: a short note, a rest, a second note, the end.
 constexpr double kSecondNote = 4.25;  // its start in the song, in seconds
 constexpr double kFirstNoteFades = 1.0;
@@ -129,6 +141,7 @@ TEST(MediaAudio, SongsSoundAndKeepTheirPlace) {
     // A start from the beginning: sound follows the command at once, and the
     // first note fades into the rest. Returns where the song started.
     const auto startsAfresh = [](const char* command) -> std::optional<qint64> {
+        EXPECT_TRUE(ready("Musik"));
         const Sent s = send(command);
         const std::optional<qint64> onset = onsetBetween(s.before, s.after + kMargin + seconds(0.3));
         EXPECT_TRUE(onset) << "the song does not start from its beginning after \"" << command << "\"";
@@ -172,6 +185,62 @@ TEST(MediaAudio, SongsSoundAndKeepTheirPlace) {
 
     s = send("close Musik");
     EXPECT_TRUE(quietAfter(s.after, 0.25)) << "close does not end the song";
+}
+
+// The first byte at or after `from` where a sample reaches `level`, looked for
+// as the dump grows; nullopt when none comes before `until`.
+std::optional<qint64> firstAtLeast(qint64 from, qint64 until, int level) {
+    QElapsedTimer t;
+    t.start();
+    while (from < until) {
+        const qint64 end = std::min(dumpSize() & ~qint64(1), until);
+        if (end > from) {
+            const QByteArray bytes = dump(from, end);
+            const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+            for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+                if (std::abs(int(samples[i])) >= level) return from + 2 * i;
+            from = end;
+        }
+        if (t.elapsed() > kWaitMs) return std::nullopt;
+        QThread::msleep(10);
+    }
+    return std::nullopt;
+}
+
+// A start asked for while the song is still being built, or while its next
+// copy is, begins from the song's beginning once it is there.
+TEST(MediaAudio, StartsBeforeTheSongIsBuiltBeginFromTheBeginning) {
+    // A soft note, then after a short rest a loud one: a level between the
+    // two tells which of them sounds.
+    constexpr double kLoudNote = 1.5;
+    constexpr int kBetween = 4000;  // the soft note peaks near 1300, the loud one near 9000
+    const QString song = folder->path() + "/quick.mid";
+    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60, 0, 48, 50}, {72, 240, 96, 127}})));
+    ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
+    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+    // Sent at once, before the song is built; building may take long on a
+    // busy machine, hence the wide window: what matters is where it begins.
+    Sent s = send("play Musik from 0 notify");
+    const qint64 limit = s.after + kMargin + seconds(30);
+    const std::optional<qint64> first = firstAtLeast(s.before, limit, kQuiet);
+    ASSERT_TRUE(first) << "a start asked for before the song was built never comes";
+    const std::optional<qint64> loud = firstAtLeast(s.before, limit, kBetween);
+    ASSERT_TRUE(loud);
+    EXPECT_NEAR(double(*loud - *first) / kBytesPerSecond, kLoudNote, 0.1)
+        << "the song does not begin with its first note";
+
+    // In the rest, restarted twice at once: the first start takes the copy
+    // kept ready, the second waits for the one the first set going. Either
+    // way the loud note comes a whole rest after the restart, not where the
+    // song stood.
+    ASSERT_TRUE(reached(*first + seconds(0.8)));
+    s = send("play Musik from 0");
+    send("play Musik from 0");
+    const std::optional<qint64> again = firstAtLeast(s.before, s.after + kMargin + seconds(30), kBetween);
+    ASSERT_TRUE(again) << "a quick restart never sounds";
+    EXPECT_GT(double(*again - s.before) / kBytesPerSecond, kLoudNote - 0.05)
+        << "a quick restart goes on where the song stood";
+    send("close Musik");
 }
 
 TEST(MediaAudio, WavesSoundAndEnd) {

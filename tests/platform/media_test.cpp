@@ -3,11 +3,15 @@
 #include "media_test_files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <SDL_mixer.h>
 
 using namespace platform;
 
@@ -287,6 +291,40 @@ TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
     EXPECT_TRUE(sndPlaySound(wave));
     EXPECT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
     EXPECT_EQ(mciSendString("play Musik from 0 notify"), MediaOk);
+}
+
+// The user's soundfonts where they exist, else the system's; and the library
+// loads songs with exactly those.
+TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
+    const QString mine = put("mine.sf2", "a soundfont"), other = put("other.sf2", "another");
+    const QString missing = dir.path() + "/missing.sf2";
+    const QByteArray saved = qgetenv("SDL_SOUNDFONTS");
+    const bool wasSet = qEnvironmentVariableIsSet("SDL_SOUNDFONTS");
+    qunsetenv("SDL_SOUNDFONTS");
+    const QStringList system = midiSoundFonts();
+    ASSERT_EQ(system.size(), 1) << "no General MIDI soundfont installed";
+    EXPECT_TRUE(QFileInfo(system[0]).isFile());
+    const struct {
+        std::optional<QString> user;
+        QStringList fonts;
+    } cases[] = {
+        {std::nullopt, system},
+        {mine, {mine}},
+        {mine + ";" + missing + ";" + other, {mine, other}},
+        {missing, system},
+        {"", system},
+    };
+    for (const auto& c : cases) {
+        if (c.user) qputenv("SDL_SOUNDFONTS", QFile::encodeName(*c.user));
+        else qunsetenv("SDL_SOUNDFONTS");
+        shutdownAudio();
+        ASSERT_TRUE(audioAvailable());
+        EXPECT_EQ(midiSoundFonts(), c.fonts) << c.user.value_or("(unset)").toStdString();
+        EXPECT_EQ(QString::fromUtf8(Mix_GetSoundFonts()), c.fonts.join(';'));
+    }
+    if (wasSet) qputenv("SDL_SOUNDFONTS", saved);
+    else qunsetenv("SDL_SOUNDFONTS");
+    shutdownAudio();
 }
 
 TEST_F(MediaDefault, NoAudioDeviceMeansSilence) {

@@ -24,11 +24,13 @@ inline void putDelta(QByteArray& b, uint32_t ticks) {
     b += groups;
 }
 
-// A note of a song: its key, how many ticks of rest before it and its length.
+// A note of a song: its key, how many ticks of rest before it, its length
+// and how hard it is struck.
 struct Note {
     int key;
     int restBefore = 0;
     int ticks = 48;
+    int velocity = 110;
 };
 
 // A format 0 MIDI file: piano, the given notes one after another, at 96
@@ -40,7 +42,7 @@ inline QByteArray midiSong(std::initializer_list<Note> notes) {
         putDelta(track, uint32_t(n.restBefore));
         track.append(char(0x90));
         track.append(char(n.key));
-        track.append(char(110));
+        track.append(char(n.velocity));
         putDelta(track, uint32_t(n.ticks));
         track.append(char(0x80));
         track.append(char(n.key));

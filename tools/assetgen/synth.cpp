@@ -9,8 +9,13 @@ namespace assetgen::synth {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kTargetRms = 0.2;   // about -14 dBFS in the loudest 50 ms
-constexpr double kPeakLimit = 0.84;  // about -1.5 dBFS
+constexpr double kTargetRms = 0.2;    // about -14 dBFS in the loudest 50 ms
+// About -6.5 dBFS: an effect over the loudest passage of a song (which peaks
+// at -6 dBFS) still leaves the mix clear of full scale.
+constexpr double kPeakLimit = 0.4;
+// The most a sharp attack is held down to reach the common loudness; an
+// effect that would need more is left a little quieter.
+constexpr double kMostLimiting = 0.25;  // -12 dB
 
 double envelopeAt(const Envelope& e, double gate, double t) {
     auto held = [&](double u) {
@@ -164,6 +169,45 @@ double windowRms(const Buffer& buf) {
     return best;
 }
 
+namespace {
+
+// A look-ahead peak limiter: the gain falls before a peak (over 2 ms) and
+// recovers over about 40 ms, so attacks are tamed without clicks, and no
+// sample ends above the ceiling.
+void limit(Buffer& buf, double ceiling) {
+    const size_t n = buf.size(), look = kRate / 500;
+    std::vector<double> need(n), held(n), gain(n);
+    for (size_t i = 0; i < n; ++i) need[i] = std::min(1.0, ceiling / std::max(1e-9, double(std::fabs(buf[i]))));
+    for (size_t i = 0; i < n; ++i) {
+        double m = 1.0;
+        for (size_t j = i; j < std::min(n, i + look + 1); ++j) m = std::min(m, need[j]);
+        held[i] = m;
+    }
+    const double release = 1.0 - std::exp(-1.0 / (0.04 * kRate));
+    double g = 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        g = std::min(held[i], g + (1.0 - g) * release);
+        held[i] = g;
+    }
+    // Averaging over the look-ahead keeps the gain at every sample at or
+    // below what that sample needs, since each value averaged covers it.
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += held[i];
+        if (i > look) sum -= held[i - look - 1];
+        gain[i] = sum / double(std::min(i + 1, look + 1));
+    }
+    for (size_t i = 0; i < n; ++i) buf[i] = static_cast<float>(buf[i] * gain[i]);
+}
+
+double peakOf(const Buffer& buf) {
+    double peak = 0.0;
+    for (float s : buf) peak = std::max(peak, double(std::fabs(s)));
+    return peak;
+}
+
+}  // namespace
+
 void finish(Buffer& buf) {
     // Drop a silent tail so the file is as long as the sound.
     float top = 0.0f;
@@ -174,13 +218,22 @@ void finish(Buffer& buf) {
     const size_t in = kRate * 3 / 1000, out = kRate * 15 / 1000;
     for (size_t i = 0; i < in && i < buf.size(); ++i) buf[i] *= float(i) / in;
     for (size_t i = 0; i < out && i < buf.size(); ++i) buf[buf.size() - 1 - i] *= float(i) / out;
-    double peak = 0.0;
-    for (float s : buf) peak = std::max(peak, double(std::fabs(s)));
     const double loud = windowRms(buf);
     if (loud <= 0.0) return;
+    // To the common loudness, limiting the peaks; the limiter takes some
+    // loudness with it, so the level is found again a few times.
+    const Buffer raw = buf;
     double scale = kTargetRms / loud;
-    if (peak * scale > kPeakLimit) scale = kPeakLimit / peak;
-    for (float& s : buf) s = static_cast<float>(s * scale);
+    scale = std::min(scale, kPeakLimit / kMostLimiting / peakOf(raw));
+    for (int round = 0; round < 12; ++round) {
+        buf = raw;
+        for (float& s : buf) s = static_cast<float>(s * scale);
+        limit(buf, kPeakLimit);
+        const double now = windowRms(buf);
+        const double next = std::min(scale * kTargetRms / now, kPeakLimit / kMostLimiting / peakOf(raw));
+        if (std::fabs(next / scale - 1.0) < 0.005) break;
+        scale = next;
+    }
 }
 
 QByteArray wav(const Buffer& buf) {

@@ -414,11 +414,13 @@ QImage cursorPicture() {
     part(QRectF(13, 11, 5.5, 9), 2.7);
     part(QRectF(18, 12.5, 5, 8.5), 2.5);
     part(QRectF(2.5, 14, 21, 15), 5);  // palm
+    // The thumb lies against the palm, pointing up and out, and stays inside
+    // the picture so that its outline is whole.
     QPainterPath thumb;
-    thumb.addRoundedRect(QRectF(-2, 0, 10, 5), 2.5, 2.5);
+    thumb.addRoundedRect(QRectF(0, -2.3, 10, 4.6), 2.3, 2.3);
     QTransform t;
-    t.translate(1, 13.5);
-    t.rotate(45);
+    t.translate(7.8, 23);
+    t.rotate(-123);
     hand = hand.united(t.map(thumb));
     p.setPen(QPen(Qt::black, 1.2));
     p.setBrush(Qt::white);

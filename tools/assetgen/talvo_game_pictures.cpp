@@ -838,6 +838,17 @@ Shape makePatternDot(Rgb c, bool empty, Rgb field) {
     return out;
 }
 
+// Pale boxwood with a straight, gently waving grain: light enough that red
+// lettering stands out from it, unlike the board's dark mahogany.
+Rgb paleWood(double x, double y) {
+    const double warp = 2.4 * fbm(x / 60.0, y / 22.0, 41, 3);
+    const double grain = std::pow(0.5 + 0.5 * std::sin((y / 3.1 + warp) * 2.0 * M_PI), 3.0);
+    const double broad = fbm(x / 40.0, y / 9.0, 42, 3);
+    const double fibre = fbm(x / 1.2, y * 2.0, 43, 2);
+    Rgb c = mix(Rgb{238, 214, 168}, Rgb{206, 170, 116}, 0.55 * grain);
+    return c * (0.93 + 0.12 * broad) * (0.97 + 0.05 * fibre);
+}
+
 Shape makeGameOver() {
     const QRectF plate(1.5, 1.5, 253, 91);
     const double rad = 26;
@@ -850,10 +861,13 @@ Shape makeGameOver() {
     const QRectF inner = plate.adjusted(6, 6, -6, -6);
     auto paint = [&](double x, double y) -> Rgb {
         if (!inRounded(x, y, inner, rad - 6)) {
+            // A bright brass frame, rounded across its width.
             const double t = (y - plate.top()) / plate.height();
-            return litMetal(0, (t - 0.5) * 1.2, 0.8, {166, 112, 52}, 0.9);
+            return litMetal(0, (t - 0.5) * 1.2, 0.8, {200, 150, 70}, 1.0);
         }
-        return woodColour(x * 1.3 + 400, y * 1.3 + 40) * 1.1;
+        // The wood sunk a little into the frame: a thin shade along its edge.
+        const bool nearEdge = !inRounded(x, y, inner.adjusted(2, 2, -2, -2), rad - 8);
+        return paleWood(x, y) * (nearEdge ? 0.82 : 1.0);
     };
     Shape s = renderShape({256, 94}, 3, kDarkBackdrop, cover, paint);
     QImage& img = s.colour;
@@ -864,13 +878,14 @@ Shape makeGameOver() {
     const QFontMetricsF fm(f);
     const QString word = "Game Over";
     text.addText(QPointF(128 - fm.horizontalAdvance(word) / 2, 47 + (fm.ascent() - fm.descent()) / 2), f, word);
-    p.setPen(QPen(QColor(30, 10, 4), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // A soft brown shadow, then deep red letters with a dark rim.
+    p.setPen(QPen(QColor(90, 52, 20, 150), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(text.translated(1.2, 1.6));
     QLinearGradient g(0, 20, 0, 70);
-    g.setColorAt(0, QColor(255, 110, 90));
-    g.setColorAt(0.5, QColor(214, 26, 20));
-    g.setColorAt(1, QColor(130, 8, 6));
-    p.setPen(QPen(QColor(60, 6, 2), 1.0));
+    g.setColorAt(0, QColor(206, 34, 24));
+    g.setColorAt(0.5, QColor(176, 16, 12));
+    g.setColorAt(1, QColor(120, 6, 4));
+    p.setPen(QPen(QColor(70, 6, 2), 1.0));
     p.setBrush(g);
     p.drawPath(text);
     p.end();

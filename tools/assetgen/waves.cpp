@@ -111,19 +111,21 @@ Buffer newPiece() {  // a glass marble dropping in, with one small bounce
         Voice drop = tone(Wave::Sine, at, 0.04, 1500, g * 0.8, {0.001, 0.04, 0.0, 0.06});
         drop.freqEnd = 700;
         add(b, drop);
-        add(b, bell(at, 1760, 0.18, g * 0.3, 2.76, 1.0));
+        add(b, bell(at, 1760, 0.35, g * 0.9, 2.76, 1.0));  // the glass rings on a moment
         add(b, click(at, 4000, 0.015, g * 0.25, 3.0));
     }
     return b;
 }
 
-Buffer danger() {  // a two-tone brass alarm
+// It repeats at every outer bounce while a tube stands in danger, so it stays
+// urgent (a quick two-tone call) but round: brass over a soft triangle body,
+// nothing bright enough to tire the ear.
+Buffer danger() {
     Buffer b;
     for (int i = 0; i < 4; ++i) {
-        Voice v = tone(Wave::Square, i * 0.11, 0.085, hz(i % 2 ? 77 : 81), 0.35,
-                       {0.008, 0.05, 0.8, 0.02});
-        add(b, v);
-        brass(b, i * 0.11, 0.085, i % 2 ? 77 : 81, 0.4);
+        const double note = i % 2 ? 77 : 81;
+        brass(b, i * 0.11, 0.085, note, 0.5);
+        add(b, tone(Wave::Triangle, i * 0.11, 0.085, hz(note), 0.3, {0.01, 0.05, 0.8, 0.03}));
     }
     return b;
 }
@@ -147,16 +149,19 @@ Buffer boardCleared() {  // a rising sweep that opens into a bright chord
 
 Buffer gateToggle() {  // a brass latch: two clicks and a little ring
     Buffer b;
-    add(b, click(0.0, 3000, 0.02, 0.5, 8.0));
-    add(b, click(0.045, 1900, 0.03, 0.6, 8.0));
-    add(b, tone(Wave::Sine, 0.045, 0.01, 180, 0.7, {0.001, 0.04, 0.0, 0.05}));
-    add(b, bell(0.045, 2600, 0.12, 0.45, 1.41, 1.0));
+    add(b, click(0.0, 3000, 0.02, 0.3, 8.0));
+    add(b, click(0.045, 1900, 0.03, 0.35, 8.0));
+    add(b, tone(Wave::Sine, 0.045, 0.02, 180, 0.7, {0.001, 0.08, 0.0, 0.08}));
+    add(b, bell(0.045, 2600, 0.25, 0.8, 1.41, 1.0));
     return b;
 }
 
-Buffer magazineClick() {  // a bright wood-block tick
+Buffer magazineClick() {  // a bright wood-block tick whose hollow rings briefly
     Buffer b;
-    knock(b, 0.0, 1050, 1.0);
+    add(b, click(0.0, 1050 * 3.1, 0.03, 0.25, 5.0));
+    Voice body = tone(Wave::Sine, 0.0, 0.05, 1050, 1.0, {0.001, 0.08, 0.0, 0.06});
+    body.freqEnd = 1050 * 0.96;
+    add(b, body);
     return b;
 }
 
