@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,8 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 namespace kubrin {
 
@@ -53,12 +56,33 @@ QFont makeFont(const QString& family, int px, bool bold = false, bool italic = f
     return f;
 }
 
+int& sizesMeasured() {
+    static int n = 0;
+    return n;
+}
+
+// The largest pixel size from px down at which fits(metrics) holds (8 at
+// the least). Shaping text at many sizes is slow, and every PLAY! builds the
+// form anew: each question is answered once per run.
+int fittedSize(const QFont& f, int px, const QString& key, const std::function<bool(const QFontMetrics&)>& fits) {
+    static QHash<QString, int> known;
+    const QString id = f.key() + QLatin1Char('|') + QString::number(px) + QLatin1Char('|') + key;
+    if (auto it = known.constFind(id); it != known.constEnd()) return *it;
+    QFont g = f;
+    int size = px;
+    for (; size > 8; --size) {
+        g.setPixelSize(size);
+        ++sizesMeasured();
+        if (fits(QFontMetrics(g))) break;
+    }
+    known.insert(id, size);
+    return size;
+}
+
 // The largest pixel size up to px at which text fits width.
 QFont fitted(QFont f, int px, const QString& text, int width) {
-    for (; px > 8; --px) {
-        f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(text) <= width) break;
-    }
+    f.setPixelSize(fittedSize(f, px, QString::number(width) + QLatin1Char('|') + text,
+                              [&](const QFontMetrics& m) { return m.horizontalAdvance(text) <= width; }));
     return f;
 }
 
@@ -454,14 +478,23 @@ Kubrin::Kubrin(ProgramBlock& p)
 }
 
 void Kubrin::fitScore() {
+    // Fitted by the number of digits, each as wide as the widest: the size
+    // then changes only when a digit is added, and is found once a run.
+    const QString text = Label3->text();
+    const QSize box = Label3->size();
     QFont f = Label3->font();
-    for (int px = kScorePixels; px > 8; --px) {
-        f.setPixelSize(px);
-        const QFontMetrics m(f);
-        if (m.height() <= Label3->height() && m.horizontalAdvance(Label3->text()) < Label3->width()) break;
-    }
+    f.setPixelSize(fittedSize(f, kScorePixels,
+                              QStringLiteral("score|%1|%2x%3").arg(text.size()).arg(box.width()).arg(box.height()),
+                              [&](const QFontMetrics& m) {
+                                  int digit = 0;
+                                  for (QChar c = u'0'; c <= u'9'; c = QChar(c.unicode() + 1))
+                                      digit = std::max(digit, m.horizontalAdvance(c));
+                                  return m.height() <= box.height() && digit * int(text.size()) < box.width();
+                              }));
     Label3->setFont(f);
 }
+
+int fontSizesMeasured() { return sizesMeasured(); }
 
 void Kubrin::Load() {
     board_.load();

@@ -81,4 +81,7 @@ Kubrin* playForm();
 void showMenu();
 void showPlay();
 
+// How many font sizes have been tried on for size this run (for tests).
+int fontSizesMeasured();
+
 }  // namespace kubrin

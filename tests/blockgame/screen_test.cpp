@@ -325,6 +325,36 @@ TEST_F(Screens, CellsAreASolidFillInsideTheirBorder) {
     EXPECT_TRUE(previewSeen);
 }
 
+// Fonts are fitted to their labels once a run: a second game, and scores
+// of a length already seen, shape no text at trial sizes.
+TEST_F(Screens, FontsAreFittedOncePerRun) {
+    program().Player = "Fay";
+    const auto play = [&] {
+        showMenu();
+        QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+        Kubrin* form = playForm();
+        EXPECT_NE(form, nullptr);
+        if (form) form->Timer1->stop();
+        return form;
+    };
+    Kubrin* first = play();
+    ASSERT_NE(first, nullptr);
+    for (int points : {10, 99, 12345}) {
+        program().Points = points;
+        first->board().onScore();
+    }
+    const QFont five = first->Label3->font();
+    const int measured = fontSizesMeasured();
+    Kubrin* second = play();
+    ASSERT_NE(second, nullptr);
+    for (int points : {20, 55, 54321}) {
+        program().Points = points;
+        second->board().onScore();
+    }
+    EXPECT_EQ(fontSizesMeasured(), measured);
+    EXPECT_EQ(second->Label3->font(), five);
+}
+
 // The score stands inside its red frame, apart from the frame's lines, and a
 // long score still shows whole.
 TEST_F(Screens, TheScoreFitsInsideItsFrame) {
