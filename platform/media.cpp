@@ -26,7 +26,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace platform {
 namespace {
@@ -145,7 +144,9 @@ struct Worker {
     std::deque<std::function<void()>> jobs;
     bool busy = false;
     bool quit = false;
-    std::thread thread;
+    // An SDL thread: SDL frees what it keeps per thread (its error text)
+    // when such a thread ends, but never for others.
+    SDL_Thread* thread = nullptr;
 };
 
 Worker& worker() {
@@ -199,9 +200,14 @@ void workerLoop() {
 void startWorker() {
     Worker& w = worker();
     std::lock_guard<std::mutex> g(w.lock);
-    if (w.thread.joinable()) return;
+    if (w.thread) return;
     w.quit = false;
-    w.thread = std::thread(workerLoop);
+    w.thread = SDL_CreateThread(
+        [](void*) {
+            workerLoop();
+            return 0;
+        },
+        "songs", nullptr);
 }
 
 void post(std::function<void()> job) {
@@ -217,12 +223,13 @@ void post(std::function<void()> job) {
 void stopWorker() {
     Worker& w = worker();
     std::unique_lock<std::mutex> held(w.lock);
-    if (!w.thread.joinable()) return;
+    if (!w.thread) return;
     w.idle.wait(held, [&] { return w.jobs.empty() && !w.busy; });
     w.quit = true;
     held.unlock();
     w.wake.notify_all();
-    w.thread.join();
+    SDL_WaitThread(w.thread, nullptr);
+    w.thread = nullptr;
 }
 
 void freeLater(Mix_Music* music) {
