@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -325,6 +326,43 @@ TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
     if (wasSet) qputenv("SDL_SOUNDFONTS", saved);
     else qunsetenv("SDL_SOUNDFONTS");
     shutdownAudio();
+}
+
+// The status of the one open audio device, by its id among SDL's.
+SDL_AudioStatus deviceStatus() {
+    for (SDL_AudioDeviceID id = 2; id < 32; ++id)
+        if (const SDL_AudioStatus st = SDL_GetAudioDeviceStatus(id); st != SDL_AUDIO_STOPPED) return st;
+    return SDL_AUDIO_STOPPED;
+}
+
+// Waits up to a generous limit for the device to come to rest.
+bool restsSoon() {
+    for (int i = 0; i < 3000; ++i) {
+        if (deviceStatus() == SDL_AUDIO_PAUSED) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// Once nothing has sounded for a while the device rests, and any sound
+// wakes it by the time the call returns.
+TEST_F(MediaDefault, TheDeviceRestsWhileNothingSounds) {
+    const QString wave = put("blip.wav", media_test::sineWave(0.05));
+    const QString song = put("M01.mid", media_test::midiSong({{60, 0, 24}}));
+    shutdownAudio();
+    ASSERT_TRUE(audioAvailable());
+    ASSERT_EQ(deviceStatus(), SDL_AUDIO_PLAYING);
+    ASSERT_TRUE(restsSoon()) << "the device never rests";
+    EXPECT_TRUE(sndPlaySound(wave));
+    EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a sound does not wake the device";
+
+    ASSERT_TRUE(restsSoon());
+    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+    for (int i = 0; i < 3000 && !mediaIsReady("Musik"); ++i) QThread::msleep(10);
+    ASSERT_TRUE(mediaIsReady("Musik"));
+    EXPECT_EQ(mciSendString("play Musik from 0"), MediaOk);
+    EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a song does not wake the device";
+    EXPECT_EQ(mciSendString("close Musik"), MediaOk);
 }
 
 TEST_F(MediaDefault, NoAudioDeviceMeansSilence) {
