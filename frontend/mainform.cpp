@@ -57,11 +57,67 @@ void sizeScreen(platform::Form* f) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- prompt
+
+namespace {
+
+// The menu's lettering: bold serif in dark brown ink.
+QFont promptFont(int pixelSize) {
+    QFont f;
+    f.setFamilies({"DejaVu Serif Condensed", "DejaVu Serif", "Liberation Serif"});
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+const QColor kInk(40, 22, 6);
+const QColor kFieldCream(246, 238, 214);  // the field let into the plate's picture
+
+}  // namespace
+
+PromptPlate::PromptPlate(QWidget* parent) : QLabel(parent), plate_(":/talvo/Prompt.png") {
+    setFont(promptFont(12));
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
+}
+
+void PromptPlate::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, plate_);
+    p.setFont(font());
+    // The blanks that lead the lines would centre them only in a system font;
+    // each line is centred on the plate instead, a line's height apart.
+    const int pitch = fontMetrics().lineSpacing();
+    const QStringList lines = text().split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRect r(0, i * pitch, width(), pitch);
+        const QString line = lines[i].trimmed();
+        p.setPen(QColor(255, 240, 190, 170));  // the lip under the cut
+        p.drawText(r.translated(0, 1), Qt::AlignCenter, line);
+        p.setPen(QColor(0, 0, 0, 70));
+        p.drawText(r.translated(0, -1), Qt::AlignCenter, line);
+        p.setPen(kInk);
+        p.drawText(r, Qt::AlignCenter, line);
+    }
+}
+
 // ---------------------------------------------------------------- NameBox
 
 NameBox::NameBox(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(30);
     setAlignment(Qt::AlignCenter);
+    // Flush with the field let into the plate, in the plate's ink.
+    setFrame(false);
+    setFont(promptFont(12));
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, kFieldCream);
+        pal.setColor(group, QPalette::Window, kFieldCream);
+        pal.setColor(group, QPalette::Text, kInk);
+        pal.setColor(group, QPalette::Highlight, QColor(196, 152, 66));
+        pal.setColor(group, QPalette::HighlightedText, kInk);
+    }
+    setPalette(pal);
+    setAutoFillBackground(true);
     // The high-score file keeps names in Latin-1, and its separators + * # !
     // never enter one: other characters are refused as they are typed.
     setValidator(new QRegularExpressionValidator(
@@ -95,21 +151,9 @@ MainForm::MainForm() : picture_(":/talvo/Main.png") {
     Opti = area(3600, 4200, 2415, 495, &MainForm::OptiClick);
     Ex_it = area(4320, 5640, 1095, 375, &MainForm::ExitClick);
 
-    Bitte = new QLabel(this);
+    Bitte = new PromptPlate(this);
     platform::placeTwips(Bitte, 3120, 3000, 3375, 1215);
     Bitte->setCursor(platform::pointerCursor());
-    Bitte->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The blanks of the caption centre its lines in the classic system font.
-    QFont small;
-    small.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial"});
-    small.setPixelSize(11);
-    Bitte->setFont(small);
-    // Opaque, in the cream of the plate, so the prompt reads over the caption beneath.
-    QPalette cream = Bitte->palette();
-    cream.setColor(QPalette::Window, QColor(236, 226, 198));
-    cream.setColor(QPalette::WindowText, QColor(40, 28, 16));
-    Bitte->setPalette(cream);
-    Bitte->setAutoFillBackground(true);
     Bitte->hide();
 
     UserName = new NameBox(this);

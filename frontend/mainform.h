@@ -24,6 +24,20 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// The owner's-name prompt: a brass plate from the menu's pictures, its lines
+// of text engraved and centred on it.
+class PromptPlate : public QLabel {
+    Q_OBJECT
+public:
+    explicit PromptPlate(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPixmap plate_;
+};
+
 class MainForm : public platform::Form {
     Q_OBJECT
 public:

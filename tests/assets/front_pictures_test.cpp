@@ -50,7 +50,8 @@ struct Size {
 
 TEST(FrontPictures, EveryPictureHasItsSize) {
     for (const Size& s : {Size{"Main", 640, 480}, Size{"Logo", 640, 480}, Size{"Options", 640, 480},
-                          Size{"Score", 640, 480}, Size{"Cursor", 32, 32}, Size{"Icon", 64, 64}}) {
+                          Size{"Score", 640, 480}, Size{"Prompt", 225, 81},
+                          Size{"Cursor", 32, 32}, Size{"Icon", 64, 64}}) {
         const QImage img = talvo(s.name);
         ASSERT_FALSE(img.isNull()) << s.name;
         EXPECT_EQ(img.size(), QSize(s.w, s.h)) << s.name;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 using namespace talvo;
 using fe_test::FrontEndTest;
@@ -295,6 +297,76 @@ TEST_F(NamePromptTest, RefusesWhatTheFileCannotKeepAndCutsThirtyCharactersToTwen
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(kept.value(int(i)), cases[i].second) << i;
     EXPECT_EQ(G().HiScore[8][1], QString(29, 'x'));
     EXPECT_EQ(G().HiScore[9][1], "Owner text");  // kept when already set
+}
+
+// Relative luminance of a colour, and the contrast ratio of two of them, as
+// readability of text is judged.
+double luminance(QRgb c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The median luminance of an area and the darkest luminance in it.
+std::pair<double, double> medianAndDarkest(const QImage& img, const QRect& area) {
+    std::vector<double> l;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) l.push_back(luminance(img.pixel(x, y)));
+    std::nth_element(l.begin(), l.begin() + l.size() / 2, l.end());
+    return {l[l.size() / 2], *std::min_element(l.begin(), l.end())};
+}
+
+TEST_F(NamePromptTest, IsAnOpaquePlateWithReadableLetteringAndAFieldLetIntoIt) {
+    QRect plateAt, boxAt;
+    QImage plate, box;
+    bool framed = true;
+    whilePrompting({[&](MainForm* m) {
+        plateAt = m->Bitte->geometry();
+        boxAt = m->UserName->geometry();
+        framed = m->UserName->hasFrame();
+        plate = m->Bitte->grab().toImage();
+        QTest::keyClicks(m->UserName, "MWMW");
+        box = m->UserName->grab().toImage();
+        type(m, "Ace");
+    }});
+    loadMain();
+    EXPECT_EQ(plateAt, QRect(208, 200, 225, 81));
+    EXPECT_EQ(boxAt, QRect(224, 248, 193, 19));
+    ASSERT_EQ(plate.size(), plateAt.size());
+    ASSERT_EQ(box.size(), boxAt.size());
+
+    // It covers what lies beneath over its whole rectangle.
+    for (int y = 0; y < plate.height(); ++y)
+        for (int x = 0; x < plate.width(); ++x) ASSERT_EQ(qAlpha(plate.pixel(x, y)), 255) << x << "," << y;
+
+    // The lettering above the field: dark ink on a lighter plate, not on the
+    // flat cream of a plain label, and centred within the plate's rim.
+    const QRect text(0, 0, plate.width(), boxAt.top() - plateAt.top() - 4);
+    const auto [ground, ink] = medianAndDarkest(plate, text);
+    EXPECT_GE(contrast(ground, ink), 4.5);
+    EXPECT_GT(std::abs(luminance(qRgb(236, 226, 198)) - ground), 0.1);
+    const QRect insideRim = text.adjusted(4, 4, -4, 0);
+    int left = plate.width(), right = -1;
+    for (int y = insideRim.top(); y <= insideRim.bottom(); ++y)
+        for (int x = insideRim.left(); x <= insideRim.right(); ++x)
+            if (contrast(luminance(plate.pixel(x, y)), ground) >= 3) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GE(left, insideRim.left() + 4);
+    EXPECT_LE(right, insideRim.right() - 4);
+    EXPECT_LE(std::abs((left + right) - (plate.width() - 1)), 6) << left << ".." << right;
+
+    // The box has no frame of its own: it sits in a shaded recess of the
+    // plate, and the name typed into it reads clearly.
+    EXPECT_FALSE(framed);
+    const auto [field, typed] = medianAndDarkest(box, box.rect());
+    EXPECT_GE(contrast(field, typed), 4.5);
+    const QRect recess(boxAt.left() - plateAt.left(), boxAt.top() - plateAt.top() - 2, boxAt.width(), 1);
+    EXPECT_GE(contrast(field, medianAndDarkest(plate, recess).first), 3);
 }
 
 TEST_F(NamePromptTest, EndingTheProgramDuringThePromptReturnsAtOnce) {

@@ -197,6 +197,41 @@ QImage mainPicture() {
     return img;
 }
 
+// The owner's-name prompt as it lies over the menu: a brass plate with a
+// cream field let into it for the name box. The picture is cut from the menu
+// at the prompt's place, so its rounded corners show the menu beneath. The
+// places are those of the prompt's label and box on the menu, in pixels.
+const QRect kPrompt(208, 200, 225, 81);
+const QRect kPromptField(224, 248, 193, 19);
+const QColor kFieldCream(246, 238, 214);
+
+QImage promptPicture() {
+    QImage img = mainPicture();
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        plate(p, QRectF(kPrompt).adjusted(0.5, 0.5, -0.5, -3), 9, brass, 3);
+        const QRectF field(kPromptField);
+        const double mid = QRectF(kPrompt).center().x();
+        for (double x : {mid - 104, mid + 104}) rivet(p, QPointF(x, field.center().y()), 3.5, bronze);
+        // A recess round the field: shaded where the light from above cannot
+        // reach, with a bright lip along its lower edge.
+        const QRectF well = field.adjusted(-3, -3, 3, 3);
+        QLinearGradient wall(well.topLeft(), well.bottomLeft());
+        wall.setColorAt(0, QColor(52, 32, 8));
+        wall.setColorAt(0.5, brass.dark);
+        wall.setColorAt(1, brass.light);
+        p.setPen(Qt::NoPen);
+        p.setBrush(wall);
+        p.drawRoundedRect(well, 4, 4);
+        p.setBrush(kFieldCream);
+        p.drawRect(field);
+        p.setPen(QPen(QColor(40, 22, 4, 120), 1));
+        p.drawLine(field.topLeft() + QPointF(0, -0.5), field.topRight() + QPointF(0, -0.5));
+    }
+    return img.copy(kPrompt);
+}
+
 QImage logoPicture() {
     QImage img = canvas(640, 480);
     const QRectF panel(180, 50, 280, 270);
@@ -446,6 +481,7 @@ QImage opaque(const QImage& img) { return img.convertToFormat(QImage::Format_RGB
 
 void makeTalvoFrontPictures(Output& out) {
     out.savePng("Main", opaque(mainPicture()));
+    out.savePng("Prompt", opaque(promptPicture()));
     out.savePng("Logo", opaque(logoPicture()));
     out.savePng("Options", opaque(optionsPicture()));
     out.savePng("Score", opaque(scorePicture()));
