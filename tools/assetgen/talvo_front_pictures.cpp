@@ -448,18 +448,19 @@ QImage cursorPicture() {
     part(QRectF(8, 9.5, 5.5, 10), 2.7);  // folded fingers
     part(QRectF(13, 11, 5.5, 9), 2.7);
     part(QRectF(18, 12.5, 5, 8.5), 2.5);
-    part(QRectF(2.5, 14, 21, 15), 5);  // palm
-    // The thumb lies against the palm, pointing up and out, and stays inside
-    // the picture so that its outline is whole.
-    QPainterPath thumb;
-    thumb.addRoundedRect(QRectF(0, -2.3, 10, 4.6), 2.3, 2.3);
-    QTransform t;
-    t.translate(7.8, 23);
-    t.rotate(-123);
-    hand = hand.united(t.map(thumb));
+    part(QRectF(4.5, 14, 19, 15), 5);  // palm
     p.setPen(QPen(Qt::black, 1.2));
     p.setBrush(Qt::white);
     p.drawPath(hand);
+    // The thumb, drawn over the palm so that it reads as a thumb, points up
+    // and out to the left and stays inside the picture with its outline whole.
+    QPainterPath thumb;
+    thumb.addRoundedRect(QRectF(0, -2.5, 11, 5), 2.5, 2.5);
+    QTransform t;
+    t.translate(11.5, 23.5);
+    t.rotate(-152);
+    const QPainterPath shown = t.map(thumb).subtracted(hand).united(t.map(thumb).intersected(hand));
+    p.drawPath(shown);
     // Creases between the folded fingers and a shaded palm edge.
     p.setPen(QPen(QColor(0, 0, 0, 200), 1));
     for (double x : {13.2, 18.3}) p.drawLine(QPointF(x, 13), QPointF(x, 17.5));
