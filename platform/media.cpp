@@ -2,12 +2,14 @@
 //
 // SDL is used for audio only: no video, no events for us, no signal handlers
 // (Qt owns the window system and the process). No mixer callback is
-// installed. Building a song (a synthesizer that loads its soundfont) takes
-// tens of milliseconds, and the MIDI decoder cannot rewind, so songs are
-// built and freed by a thread of their own: the caller, which draws, never
-// waits for either. Every song keeps a fresh copy ready for its next start
-// from the beginning. One lock guards the songs and the music stream; the
-// mixer's audio lock may be taken while holding it, never the other way.
+// installed. The caller of a command draws the game, so it never waits:
+// building a song (a synthesizer that loads its soundfont) takes tens of
+// milliseconds, and the MIDI decoder cannot rewind, so a thread of their own
+// builds and frees songs, keeping a fresh copy of each ready for its next
+// start from the beginning; and every mixer call that takes the mixer's
+// audio lock, which the mixing thread holds while it renders a buffer, is
+// made in order by a second thread. One lock guards the songs' bookkeeping
+// and is never held during a mixer call.
 #include "platform/media.h"
 
 #include "platform/files.h"
@@ -91,15 +93,18 @@ SDL_AudioDeviceID findMixerDevice() {
     return 0;
 }
 
-// Something is heard, or about to be. Under mediaLock().
+void onMixer(std::function<void()> job);
+
+// Something is heard, or about to be: the device plays again before the
+// mixer call that follows. Under mediaLock().
 void wakeDevice() {
     Audio& a = audio();
-    if (a.devicePaused && a.device) SDL_PauseAudioDevice(a.device, 0);
+    if (a.devicePaused && a.device) onMixer([id = a.device] { SDL_PauseAudioDevice(id, 0); });
     a.devicePaused = false;
     ++a.wakes;
 }
 
-void startWorker();
+void startWorkers();
 
 bool ensureAudio() {
     Audio& a = audio();
@@ -125,7 +130,7 @@ bool ensureAudio() {
     a.device = findMixerDevice();
     a.devicePaused = false;
     a.state = AudioState::Open;
-    startWorker();
+    startWorkers();
     // Stop the mixing thread before the libraries it calls are torn down at
     // exit, should the program not shut audio down itself.
     static const bool atExit = std::atexit([] { shutdownAudio(); }) == 0;
@@ -133,11 +138,12 @@ bool ensureAudio() {
     return true;
 }
 
-// ---- The song worker ---------------------------------------------------------
+// ---- The two threads of the media device -----------------------------------
 
-// Builds and frees songs in order, and pauses the device once nothing has
-// sounded for a while.
-struct Worker {
+// A thread that runs jobs in the order they were posted.
+struct JobThread {
+    explicit JobThread(const char* n) : name(n) {}
+    const char* name;
     std::mutex lock;  // guards the queue and the flags; never held while a job runs
     std::condition_variable wake;
     std::condition_variable idle;
@@ -147,93 +153,137 @@ struct Worker {
     // An SDL thread: SDL frees what it keeps per thread (its error text)
     // when such a thread ends, but never for others.
     SDL_Thread* thread = nullptr;
+    // Run at least every half second while the queue is empty.
+    void (*whileIdle)() = nullptr;
 };
 
-Worker& worker() {
-    static auto* w = new Worker;
-    return *w;
+// Builds songs and frees them: tens of milliseconds each.
+JobThread& builder() {
+    static auto* t = new JobThread("songs");
+    return *t;
+}
+
+// Makes every mixer call that takes the mixer's audio lock. The mixing thread
+// holds that lock while it renders a buffer, which takes milliseconds for a
+// song, so a caller that draws never makes such a call itself.
+JobThread& mixer() {
+    static auto* t = new JobThread("mixer");
+    return *t;
+}
+
+void post(JobThread& t, std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> g(t.lock);
+        t.jobs.push_back(std::move(job));
+    }
+    t.wake.notify_one();
+}
+
+// Mixer calls, in the order they are asked for.
+void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
+
+int runJobs(void* data) {
+    JobThread& t = *static_cast<JobThread*>(data);
+    std::unique_lock<std::mutex> held(t.lock);
+    while (!t.quit) {
+        if (t.jobs.empty()) {
+            t.idle.notify_all();
+            t.wake.wait_for(held, std::chrono::milliseconds(500));
+            if (t.whileIdle && t.jobs.empty() && !t.quit) {
+                held.unlock();
+                t.whileIdle();
+                held.lock();
+            }
+            continue;
+        }
+        std::function<void()> job = std::move(t.jobs.front());
+        t.jobs.pop_front();
+        t.busy = true;
+        held.unlock();
+        job();
+        held.lock();
+        t.busy = false;
+    }
+    t.idle.notify_all();
+    return 0;
 }
 
 bool somethingSounds() {
     return Mix_Playing(-1) > 0 || (Mix_PlayingMusic() && !Mix_PausedMusic());
 }
 
-void workerLoop() {
-    Worker& w = worker();
-    auto quietSince = std::chrono::steady_clock::now();
-    unsigned wakesSeen = 0;
-    std::unique_lock<std::mutex> held(w.lock);
-    while (!w.quit) {
-        if (w.jobs.empty()) {
-            w.idle.notify_all();
-            w.wake.wait_for(held, std::chrono::milliseconds(500));
-            held.unlock();
-            // Asked outside the song lock: the mixer may keep us waiting for
-            // its audio lock, and a command must not wait behind that.
-            const bool sounds = somethingSounds();
-            {
-                Guard g(mediaLock());
-                Audio& a = audio();
-                const auto now = std::chrono::steady_clock::now();
-                if (a.devicePaused || sounds || a.wakes != wakesSeen) {
-                    quietSince = now;
-                    wakesSeen = a.wakes;
-                } else if (now - quietSince >= kIdleBeforePause && a.device) {
-                    SDL_PauseAudioDevice(a.device, 1);
-                    a.devicePaused = true;
-                }
-            }
-            held.lock();
-            continue;
-        }
-        std::function<void()> job = std::move(w.jobs.front());
-        w.jobs.pop_front();
-        w.busy = true;
-        held.unlock();
-        job();
-        held.lock();
-        w.busy = false;
-    }
-    w.idle.notify_all();
-}
-
-void startWorker() {
-    Worker& w = worker();
-    std::lock_guard<std::mutex> g(w.lock);
-    if (w.thread) return;
-    w.quit = false;
-    w.thread = SDL_CreateThread(
-        [](void*) {
-            workerLoop();
-            return 0;
-        },
-        "songs", nullptr);
-}
-
-void post(std::function<void()> job) {
-    Worker& w = worker();
+// Rests the device once nothing has sounded for a while (on the mixer thread).
+void restWhenQuiet() {
+    static auto quietSince = std::chrono::steady_clock::now();
+    static unsigned wakesSeen = 0;
+    const bool sounds = somethingSounds();
+    bool rest = false;
+    SDL_AudioDeviceID id = 0;
     {
-        std::lock_guard<std::mutex> g(w.lock);
-        w.jobs.push_back(std::move(job));
+        Guard g(mediaLock());
+        Audio& a = audio();
+        const auto now = std::chrono::steady_clock::now();
+        if (a.devicePaused || sounds || a.wakes != wakesSeen) {
+            quietSince = now;
+            wakesSeen = a.wakes;
+        } else if (now - quietSince >= kIdleBeforePause && a.device) {
+            a.devicePaused = rest = true;
+            id = a.device;
+        }
     }
-    w.wake.notify_one();
+    if (rest) SDL_PauseAudioDevice(id, 1);  // a later wake is queued after this
 }
 
-// Runs what is queued, then ends the thread (before the device closes).
-void stopWorker() {
-    Worker& w = worker();
-    std::unique_lock<std::mutex> held(w.lock);
-    if (!w.thread) return;
-    w.idle.wait(held, [&] { return w.jobs.empty() && !w.busy; });
-    w.quit = true;
+void start(JobThread& t) {
+    std::lock_guard<std::mutex> g(t.lock);
+    if (t.thread) return;
+    t.quit = false;
+    t.thread = SDL_CreateThread(runJobs, t.name, &t);
+}
+
+void startWorkers() {
+    mixer().whileIdle = restWhenQuiet;
+    start(builder());
+    start(mixer());
+}
+
+// Waits until the thread has run everything posted to it.
+void drain(JobThread& t) {
+    std::unique_lock<std::mutex> held(t.lock);
+    if (!t.thread) return;
+    t.idle.wait(held, [&] { return t.jobs.empty() && !t.busy; });
+}
+
+bool drained(JobThread& t) {
+    std::lock_guard<std::mutex> g(t.lock);
+    return !t.thread || (t.jobs.empty() && !t.busy);
+}
+
+void stop(JobThread& t) {
+    std::unique_lock<std::mutex> held(t.lock);
+    if (!t.thread) return;
+    t.quit = true;
     held.unlock();
-    w.wake.notify_all();
-    SDL_WaitThread(w.thread, nullptr);
-    w.thread = nullptr;
+    t.wake.notify_all();
+    SDL_WaitThread(t.thread, nullptr);
+    t.thread = nullptr;
+    t.jobs.clear();
 }
 
+// Runs what is queued (each thread may post to the other), then ends both
+// threads, before the device closes.
+void stopWorkers() {
+    do {
+        drain(mixer());
+        drain(builder());
+    } while (!drained(mixer()) || !drained(builder()));
+    stop(mixer());
+    stop(builder());
+}
+
+// Freed after every mixer call already asked for, which may still use it.
 void freeLater(Mix_Music* music) {
-    if (music) post([music] { Mix_FreeMusic(music); });
+    if (music) onMixer([music] { post(builder(), [music] { Mix_FreeMusic(music); }); });
 }
 
 // ---- The SDL2_mixer back end of the command device -------------------------
@@ -260,8 +310,11 @@ void buildCopy(const std::shared_ptr<SongState>& s);
 void startFromBeginning(const std::shared_ptr<SongState>& s) {
     SongState& st = *s;
     Audio& a = audio();
-    Mix_HaltMusic();
-    Mix_ResumeMusic();  // clear a pause left by an earlier song
+    // Also clears a pause left by an earlier song.
+    onMixer([] {
+        Mix_HaltMusic();
+        Mix_ResumeMusic();
+    });
     a.streamOwner = &st;
     st.paused = false;
     if (st.unloadable) {
@@ -281,8 +334,8 @@ void startFromBeginning(const std::shared_ptr<SongState>& s) {
     }
     st.startWanted = false;
     wakeDevice();
-    if (Mix_PlayMusic(st.music, 0) == 0) st.musicFresh = false;
-    else a.streamOwner = nullptr;
+    onMixer([music = st.music] { Mix_PlayMusic(music, 0); });
+    st.musicFresh = false;
     if (!st.spare && !st.building) buildCopy(s);  // ready for the next start
 }
 
@@ -302,7 +355,7 @@ void copyBuilt(const std::shared_ptr<SongState>& s, Mix_Music* copy) {
         } else if (waiting) {
             // No fresh copy to be had: going on from where it stood beats silence.
             wakeDevice();
-            Mix_PlayMusic(st.music, 0);
+            onMixer([music = st.music] { Mix_PlayMusic(music, 0); });
         }
         return;
     }
@@ -322,7 +375,7 @@ void copyBuilt(const std::shared_ptr<SongState>& s, Mix_Music* copy) {
 
 void buildCopy(const std::shared_ptr<SongState>& s) {
     ++s->building;
-    post([s] {
+    post(builder(), [s] {
         const QByteArray file = s->file;  // never changed after the open
         SDL_RWops* rw = SDL_RWFromConstMem(file.constData(), int(file.size()));
         Mix_Music* copy = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
@@ -334,8 +387,10 @@ void buildCopy(const std::shared_ptr<SongState>& s) {
 // Takes the song off the stream. Under mediaLock().
 void releaseStream(SongState& st) {
     if (ownsStream(st)) {
-        Mix_HaltMusic();
-        Mix_ResumeMusic();
+        onMixer([] {
+            Mix_HaltMusic();
+            Mix_ResumeMusic();
+        });
         audio().streamOwner = nullptr;
     }
     st.startWanted = false;
@@ -370,7 +425,7 @@ public:
             startFromBeginning(state_);  // never started, rewound, or the stream went to another song
         } else if (st.paused) {
             wakeDevice();
-            Mix_ResumeMusic();
+            onMixer([] { Mix_ResumeMusic(); });
             st.paused = false;
         }
         // Otherwise it plays already, waits for its copy, or has played to
@@ -396,8 +451,10 @@ public:
         if (!ownsStream(st)) return;
         if (st.startWanted) {
             releaseStream(st);  // not begun: the next play starts from the beginning anyway
-        } else if (!st.paused && Mix_PlayingMusic()) {
-            Mix_PauseMusic();
+        } else if (!st.paused) {
+            // A song that has played to its end stays there: pausing it
+            // changes nothing, and neither does the resume of the next play.
+            onMixer([] { Mix_PauseMusic(); });
             st.paused = true;
         }
     }
@@ -527,6 +584,8 @@ void closeAllMedia() {
 
 bool mediaIsOpen(const QString& alias) { return device().open.count(alias.toLower()) > 0; }
 
+void settleMedia() { drain(mixer()); }
+
 bool mediaIsReady(const QString& alias) {
     const auto it = device().open.find(alias.toLower());
     return it != device().open.end() && it->second->ready();
@@ -563,15 +622,15 @@ bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
     if (!chunk) return false;
     Guard g(mediaLock());
     wakeDevice();
-    int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel < 0) {
+    onMixer([chunk] {
+        if (Mix_PlayChannel(-1, chunk, 0) >= 0) return;
         const int oldest = Mix_GroupOldest(-1);
         if (oldest >= 0) {
             Mix_HaltChannel(oldest);
-            channel = Mix_PlayChannel(oldest, chunk, 0);
+            Mix_PlayChannel(oldest, chunk, 0);
         }
-    }
-    return channel >= 0;
+    });
+    return true;
 }
 
 void setSoundHook(std::function<void(const QString&)> hook) {
@@ -594,7 +653,7 @@ QStringList midiSoundFonts() {
 
 void shutdownAudio() {
     closeAllMedia();
-    stopWorker();  // every song it holds freed while the mixer is still there
+    stopWorkers();  // every song freed while the mixer is still there
     Audio& a = audio();
     if (a.state == AudioState::Open) {
         Mix_HaltChannel(-1);

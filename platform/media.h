@@ -58,6 +58,9 @@ bool mediaIsOpen(const QString& alias);
 // once; until then such a start begins as soon as the song is built (for
 // tests and benchmarks).
 bool mediaIsReady(const QString& alias);
+// Waits until the mixer has carried out every command and sound asked for so
+// far; commands and sounds return before that (for tests).
+void settleMedia();
 
 // Wave player flags.
 inline constexpr int SND_ASYNC = 1;

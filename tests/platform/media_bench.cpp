@@ -46,6 +46,14 @@ int main(int argc, char** argv) {
             QThread::msleep(2);
         }
     };
+    // An effect over the song, as the game plays them.
+    const auto effect = [&](int pauseMs) {
+        QElapsedTimer t;
+        t.start();
+        sndPlaySound(QString(TALVO_SOUND_DIR "/S05.wav"));
+        times["effect"].push_back(double(t.nsecsElapsed()) / 1e6);
+        QThread::msleep(pauseMs);
+    };
     const QString open = "open " + song + " type sequencer alias Musik";
     for (int r = 0; r < rounds; ++r) {
         // The menu: open at the load, start a second later, loop, close at Start.
@@ -57,6 +65,7 @@ int main(int argc, char** argv) {
         // A game: open at the set-up, start at once, pause, resume, leave.
         send("open", open, 0);
         send("play from 0 (game start)", "play Musik from 0 notify", 300);
+        for (int i = 0; i < 5; ++i) effect(40);
         send("stop (pause)", "stop Musik", 200);
         send("play from 0 (resume)", "play Musik from 0 notify", 300);
         send("stop (pause)", "stop Musik", 10);

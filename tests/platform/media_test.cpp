@@ -345,7 +345,7 @@ bool restsSoon() {
 }
 
 // Once nothing has sounded for a while the device rests, and any sound
-// wakes it by the time the call returns.
+// wakes it before the mixer starts that sound.
 TEST_F(MediaDefault, TheDeviceRestsWhileNothingSounds) {
     const QString wave = put("blip.wav", media_test::sineWave(0.05));
     const QString song = put("M01.mid", media_test::midiSong({{60, 0, 24}}));
@@ -354,6 +354,7 @@ TEST_F(MediaDefault, TheDeviceRestsWhileNothingSounds) {
     ASSERT_EQ(deviceStatus(), SDL_AUDIO_PLAYING);
     ASSERT_TRUE(restsSoon()) << "the device never rests";
     EXPECT_TRUE(sndPlaySound(wave));
+    settleMedia();
     EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a sound does not wake the device";
 
     ASSERT_TRUE(restsSoon());
@@ -361,6 +362,7 @@ TEST_F(MediaDefault, TheDeviceRestsWhileNothingSounds) {
     for (int i = 0; i < 3000 && !mediaIsReady("Musik"); ++i) QThread::msleep(10);
     ASSERT_TRUE(mediaIsReady("Musik"));
     EXPECT_EQ(mciSendString("play Musik from 0"), MediaOk);
+    settleMedia();
     EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a song does not wake the device";
     EXPECT_EQ(mciSendString("close Musik"), MediaOk);
 }
