@@ -97,8 +97,8 @@ bool quietAfter(qint64 from, double length) {
     return peak >= 0 && peak < kQuiet;
 }
 
-// Where the dump stood just before and just after a command was sent: the
-// command took effect in between (give or take the margin).
+// Where the dump stood just before a command was sent and just after the
+// mixer carried it out: it took effect in between (give or take the margin).
 struct Sent {
     qint64 before;
     qint64 after;
@@ -107,6 +107,7 @@ Sent send(const char* command) {
     Sent s;
     s.before = dumpSize();
     EXPECT_EQ(mciSendString(command), MediaOk) << command;
+    settleMedia();
     s.after = dumpSize();
     return s;
 }
@@ -233,7 +234,7 @@ TEST(MediaAudio, StartsBeforeTheSongIsBuiltBeginFromTheBeginning) {
     // kept ready, the second waits for the one the first set going. Either
     // way the loud note comes a whole rest after the restart, not where the
     // song stood.
-    ASSERT_TRUE(reached(*first + seconds(0.8)));
+    ASSERT_TRUE(reached(*first + seconds(0.5)));
     s = send("play Musik from 0");
     send("play Musik from 0");
     const std::optional<qint64> again = firstAtLeast(s.before, s.after + kMargin + seconds(30), kBetween);
