@@ -67,7 +67,7 @@ inline constexpr int SND_ASYNC = 1;
 // Plays the wave at path, or at path + ".wav" when no file path exists.
 // Asynchronous and mixed with the music; effects may overlap (when every
 // channel is busy, the oldest effect gives way). A missing file is silent.
-// Returns false when nothing plays.
+// Returns false when the wave is missing or unreadable, or there is no audio.
 bool sndPlaySound(const QString& path, int flags = SND_ASYNC);
 
 // Tests can see every wave asked for: the file found (path or path + ".wav"),
