@@ -282,8 +282,10 @@ void stopWorkers() {
 }
 
 // Freed after every mixer call already asked for, which may still use it.
-void freeLater(Mix_Music* music) {
-    if (music) onMixer([music] { post(builder(), [music] { Mix_FreeMusic(music); }); });
+// Some decoders (waves, for one) read the file's bytes while they play, so
+// the bytes are kept until the song is freed.
+void freeLater(Mix_Music* music, const QByteArray& file) {
+    if (music) onMixer([music, file] { post(builder(), [music, file] { Mix_FreeMusic(music); }); });
 }
 
 // ---- The SDL2_mixer back end of the command device -------------------------
@@ -322,7 +324,7 @@ void startFromBeginning(const std::shared_ptr<SongState>& s) {
         return;
     }
     if (!st.musicFresh && st.spare) {
-        freeLater(st.music);
+        freeLater(st.music, st.file);
         st.music = st.spare;
         st.spare = nullptr;
         st.musicFresh = true;
@@ -344,7 +346,7 @@ void copyBuilt(const std::shared_ptr<SongState>& s, Mix_Music* copy) {
     SongState& st = *s;
     --st.building;
     if (st.closed) {
-        freeLater(copy);
+        freeLater(copy, st.file);
         return;
     }
     if (!copy) {
@@ -365,7 +367,7 @@ void copyBuilt(const std::shared_ptr<SongState>& s, Mix_Music* copy) {
     } else if (!st.spare) {
         st.spare = copy;
     } else {
-        freeLater(copy);
+        freeLater(copy, st.file);
     }
     if (st.startWanted) {
         if (ownsStream(st)) startFromBeginning(s);
@@ -465,8 +467,8 @@ public:
         SongState& st = *state_;
         releaseStream(st);
         st.closed = true;  // copies still being built are freed as they arrive
-        freeLater(st.music);
-        freeLater(st.spare);
+        freeLater(st.music, st.file);
+        freeLater(st.spare, st.file);
         st.music = st.spare = nullptr;
         state_.reset();
     }

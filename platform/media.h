@@ -37,6 +37,8 @@ public:
 // closed; a file that turns out not to be a song stays silent.
 // "play" goes on from the current place and plays the song once; after
 // "stop" it resumes, after "seek ... to 0" it starts from the beginning.
+// Songs share one stream: a song that another one took it from starts from
+// its beginning at its next "play".
 // No command waits for a song to be built: a start asked for before that
 // begins as soon as it is.
 int mciSendString(const QString& command);
@@ -59,7 +61,8 @@ bool mediaIsOpen(const QString& alias);
 // tests and benchmarks).
 bool mediaIsReady(const QString& alias);
 // Waits until the mixer has carried out every command and sound asked for so
-// far; commands and sounds return before that (for tests).
+// far (a start still waiting for its song is carried out when the song is
+// built); commands and sounds return before that (for tests).
 void settleMedia();
 
 // Wave player flags.
