@@ -8,16 +8,7 @@ using platform::Rop;
 
 namespace {
 
-std::pair<int, int> placeOf(const GameData& st, int t) { return {st.Tube[TX][t], st.Tube[TY][t]}; }
 
-// Whether two images agree inside r; on failure, the first pixel that differs.
-::testing::AssertionResult sameIn(const QImage& shown, const QImage& expected, const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if ((shown.pixel(x, y) ^ expected.pixel(x, y)) & 0xFFFFFF)
-                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
-    return ::testing::AssertionSuccess();
-}
 
 QImage lampTile(int g, bool open) {
     return GamePictures::get().Pf_Lamp.copy(25 * (g - 1), open ? 0 : 25, geo::kLampSize, geo::kLampSize);
@@ -27,23 +18,9 @@ QImage lampOn(const QImage& surface, int g) {
 }
 QRect lampRect(int g) { return {geo::kLamp[g].x, geo::kLamp[g].y, geo::kLampSize, geo::kLampSize}; }
 
-// A piece drawn transparently from the sprite sheet: the column of its
-// spoke's direction (opposite spokes share one), the row of its colour.
-void drawPiece(QImage& img, int x, int y, int spoke, int colour) {
-    const QImage& sheet = GamePictures::get().Sprites;
-    const int column = 54 * ((spoke - 1) % 4);
-    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, sheet, column, 108, Rop::MergePaint);
-    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, sheet, column, 27 * (colour - 1), Rop::SrcAnd);
-}
 
 class EntryTest : public GameTest {
 protected:
-    // A new game on a fresh field, for the next case of a table.
-    void freshGame() {
-        st = GameData{};
-        field.box.setPicture(background());
-        setUpGame();
-    }
     // A press on the middle of a gate lamp, as the player clicks it.
     void clickLamp(int g) { game.MouseDown(1, geo::kLamp[g].x + 12 - 200, geo::kLamp[g].y + 12 - 120); }
     // Runs frames until the next frame turns tube t's piece at the inner end.
@@ -61,28 +38,9 @@ protected:
         frames(1);
         rollToInnerEnd(t);
     }
-    Pt piecePlace(int spoke, int ring) const { return {st.SlotPos[1][spoke][ring] - 6, st.SlotPos[2][spoke][ring] - 6}; }
     QRect slotSquare(int spoke, int ring) const {
         const Pt p = piecePlace(spoke, ring);
         return {p.x, p.y, geo::kPiece, geo::kPiece};
-    }
-    // The board as a fresh draw of the state shows it: the background with the
-    // lamps as the gates stand, a hole on every empty slot, every piece over it.
-    QImage composedBoard() const {
-        const GamePictures& pic = GamePictures::get();
-        QImage img = background().copy();
-        for (int g = 1; g <= 4; ++g)
-            platform::BitBlt(img, geo::kLamp[g].x, geo::kLamp[g].y, geo::kLampSize, geo::kLampSize, pic.Pf_Lamp,
-                             25 * (g - 1), st.Gate[g] ? 0 : 25, Rop::SrcCopy);
-        for (int s = 1; s <= 8; ++s)
-            for (int r = 1; r <= 3; ++r) {
-                if (st.Board[s][r] == 0)
-                    platform::BitBlt(img, st.SlotPos[1][s][r], st.SlotPos[2][s][r], geo::kHole, geo::kHole, pic.Kr[r],
-                                     0, 0, Rop::SrcCopy);
-                else
-                    drawPiece(img, piecePlace(s, r).x, piecePlace(s, r).y, s, st.Board[s][r]);
-            }
-        return img;
     }
     // The empty-look cap of tube t over the clean background.
     static QImage emptyCap(int t) {

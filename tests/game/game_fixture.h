@@ -9,10 +9,15 @@
 #include "platform/picturebox.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QRect>
+#include <utility>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace game_test {
+
+namespace geo = talvo::geo;
 
 // Back as the rules draw on it: a real picture box with its persistent image.
 class BoxField : public talvo::BackSurface {
@@ -26,6 +31,37 @@ public:
     void setPersistent(bool on) override { box.setPersistent(on); }
     const QImage& drawingSurface() const override { return box.drawingSurface(); }
 };
+
+// Whether two images agree inside r; on failure, the first pixel that differs.
+inline ::testing::AssertionResult sameIn(const QImage& shown, const QImage& expected, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((shown.pixel(x, y) ^ expected.pixel(x, y)) & 0xFFFFFF)
+                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// A piece drawn transparently from the sprite sheet: the column of its
+// spoke's direction (opposite spokes share one), the row of its colour.
+inline void drawPiece(QImage& img, int x, int y, int spoke, int colour) {
+    const QImage& sheet = talvo::GamePictures::get().Sprites;
+    const int column = 54 * ((spoke - 1) % 4);
+    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, sheet, column, 108, platform::Rop::MergePaint);
+    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, sheet, column, 27 * (colour - 1), platform::Rop::SrcAnd);
+}
+
+// The four gate lamps as the gates stand.
+inline void drawLamps(QImage& img, const talvo::GameData& st) {
+    const QImage& lamps = talvo::GamePictures::get().Pf_Lamp;
+    for (int g = 1; g <= 4; ++g)
+        platform::BitBlt(img, geo::kLamp[g].x, geo::kLamp[g].y, geo::kLampSize, geo::kLampSize, lamps, 25 * (g - 1),
+                         st.Gate[g] ? 0 : 25, platform::Rop::SrcCopy);
+}
+
+// The place of a tube piece, as a pair for readable failures.
+inline std::pair<int, int> placeOf(const talvo::GameData& st, int t) {
+    return {st.Tube[talvo::TX][t], st.Tube[talvo::TY][t]};
+}
 
 class GameTest : public ::testing::Test {
 protected:
@@ -60,6 +96,12 @@ protected:
 
     // The set-up of a game on the field.
     void setUpGame() { game.SetUp(&field, "/prog"); }
+    // A new game on a fresh field, for the next case of a table.
+    void freshGame() {
+        st = talvo::GameData{};
+        field.box.setPicture(background());
+        setUpGame();
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) game.Frame();
     }
@@ -76,6 +118,25 @@ protected:
     static QImage crop(const QImage& img, int x, int y, int w, int h) { return img.copy(x, y, w, h); }
     // The background picture of the play field.
     static const QImage& background() { return talvo::GamePictures::get().Back; }
+    // Where the piece on a slot is drawn.
+    geo::Pt piecePlace(int spoke, int ring) const {
+        return {st.SlotPos[1][spoke][ring] - 6, st.SlotPos[2][spoke][ring] - 6};
+    }
+    // The board as a fresh draw of the state shows it: the background with the
+    // lamps as the gates stand, a hole on every empty slot, every piece over it.
+    QImage composedBoard() const {
+        QImage img = background().copy();
+        drawLamps(img, st);
+        for (int s = 1; s <= 8; ++s)
+            for (int r = 1; r <= 3; ++r) {
+                if (st.Board[s][r] == 0)
+                    platform::BitBlt(img, st.SlotPos[1][s][r], st.SlotPos[2][s][r], geo::kHole, geo::kHole,
+                                     talvo::GamePictures::get().Kr[r], 0, 0, platform::Rop::SrcCopy);
+                else
+                    drawPiece(img, piecePlace(s, r).x, piecePlace(s, r).y, s, st.Board[s][r]);
+            }
+        return img;
+    }
 
     uint32_t now = 1000;
     double seed = 1;

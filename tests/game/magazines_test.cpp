@@ -9,23 +9,7 @@ using platform::Rop;
 
 namespace {
 
-// Whether two images agree inside r; on failure, the first pixel that differs.
-::testing::AssertionResult sameIn(const QImage& shown, const QImage& expected, const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if ((shown.pixel(x, y) ^ expected.pixel(x, y)) & 0xFFFFFF)
-                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
-    return ::testing::AssertionSuccess();
-}
 
-// A piece drawn transparently from the sprite sheet: the column of its
-// spoke's direction (opposite spokes share one), the row of its colour.
-void drawPiece(QImage& img, int x, int y, int spoke, int colour) {
-    const QImage& sheet = GamePictures::get().Sprites;
-    const int column = 54 * ((spoke - 1) % 4);
-    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, sheet, column, 108, Rop::MergePaint);
-    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, sheet, column, 27 * (colour - 1), Rop::SrcAnd);
-}
 
 // The lit picture of magazine m (N, E, S, W).
 const QImage& litMagazine(int m) {
@@ -51,30 +35,10 @@ constexpr int kSpeed[4] = {0, 6, 4, 2};  // pixels a frame to or from ring 1, 2,
 
 class MagazineTest : public GameTest {
 protected:
-    // A new game on a fresh field, for the next case of a table.
-    void freshGame() {
-        st = GameData{};
-        field.box.setPicture(background());
-        setUpGame();
-    }
-    Pt piecePlace(int spoke, int ring) const { return {st.SlotPos[1][spoke][ring] - 6, st.SlotPos[2][spoke][ring] - 6}; }
-    // The scene as a fresh draw of the state shows it: the background with the
-    // lamps as the gates stand, a hole on every empty slot, every piece over
-    // it, and each magazine that holds a piece lit with the piece at its place.
+    // The scene as a fresh draw of the state shows it: the board, and each
+    // magazine that holds a piece lit with the piece at its place.
     QImage composed() const {
-        const GamePictures& pic = GamePictures::get();
-        QImage img = background().copy();
-        for (int g = 1; g <= 4; ++g)
-            platform::BitBlt(img, geo::kLamp[g].x, geo::kLamp[g].y, geo::kLampSize, geo::kLampSize, pic.Pf_Lamp,
-                             25 * (g - 1), st.Gate[g] ? 0 : 25, Rop::SrcCopy);
-        for (int s = 1; s <= 8; ++s)
-            for (int r = 1; r <= 3; ++r) {
-                if (st.Board[s][r] == 0)
-                    platform::BitBlt(img, st.SlotPos[1][s][r], st.SlotPos[2][s][r], geo::kHole, geo::kHole, pic.Kr[r],
-                                     0, 0, Rop::SrcCopy);
-                else
-                    drawPiece(img, piecePlace(s, r).x, piecePlace(s, r).y, s, st.Board[s][r]);
-            }
+        QImage img = composedBoard();
         for (int m = 1; m <= 4; ++m) {
             if (st.MagPiece[0][m] == 0) continue;
             const QRect r = pictureRect(m);

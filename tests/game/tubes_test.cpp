@@ -10,8 +10,6 @@ using platform::Rop;
 
 namespace {
 
-// The place of a tube piece, as a pair for readable failures.
-std::pair<int, int> placeOf(const GameData& st, int t) { return {st.Tube[TX][t], st.Tube[TY][t]}; }
 std::pair<int, int> xy(Pt p) { return {p.x, p.y}; }
 
 // A danger dot as the screen must show it: the dot picture laid over the
@@ -44,14 +42,8 @@ QImage dotLook(Pt at, int pun) {
 QImage composedTube(const GameData& st, int t) {
     const GamePictures& pic = GamePictures::get();
     QImage img = pic.Back.copy();
-    for (int g = 1; g <= 4; ++g)
-        platform::BitBlt(img, geo::kLamp[g].x, geo::kLamp[g].y, geo::kLampSize, geo::kLampSize, pic.Pf_Lamp,
-                         25 * (g - 1), st.Gate[g] ? 0 : 25, Rop::SrcCopy);
-    const int column = 54 * ((geo::kTube[t].code - 1) % 4);
-    const int x = st.Tube[TX][t], y = st.Tube[TY][t];
-    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, pic.Sprites, column, 108, Rop::MergePaint);
-    platform::BitBlt(img, x, y, geo::kPiece, geo::kPiece, pic.Sprites, column, 27 * (st.Tube[TColour][t] - 1),
-                     Rop::SrcAnd);
+    drawLamps(img, st);
+    drawPiece(img, st.Tube[TX][t], st.Tube[TY][t], geo::kTube[t].code, st.Tube[TColour][t]);
     const Pt cap = geo::kTube[t].cap;
     platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
     platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Kup[3 + t], 0, 0, Rop::SrcAnd);
@@ -65,24 +57,8 @@ QRect tubeBand(int t) {
            QRect(g.outerTurn.x, g.outerTurn.y, geo::kPiece, geo::kPiece);
 }
 
-// Whether two images agree inside r; on failure, the first pixel that differs.
-::testing::AssertionResult sameIn(const QImage& shown, const QImage& expected, const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if ((shown.pixel(x, y) ^ expected.pixel(x, y)) & 0xFFFFFF)
-                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
-    return ::testing::AssertionSuccess();
-}
 
-class TubeTest : public GameTest {
-protected:
-    // A new game on a fresh field, for the next case of a table.
-    void freshGame() {
-        st = GameData{};
-        field.box.setPicture(background());
-        setUpGame();
-    }
-};
+class TubeTest : public GameTest {};
 
 }  // namespace
 
