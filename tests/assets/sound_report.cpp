@@ -4,7 +4,7 @@
 #include "platform/media.h"
 #include "song_stats.h"
 #include "sound_measure.h"
-#include "spectrum.h"
+#include "band_energy.h"
 
 #include <QFile>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // player and the MIDI sequencer accept, clean and evenly loud effects, and
 // songs exactly as long as the lengths the game loops them by.
 #include "smf.h"
-#include "spectrum.h"
+#include "band_energy.h"
 
 #include <gtest/gtest.h>
 

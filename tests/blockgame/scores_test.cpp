@@ -2,7 +2,7 @@
 #include "blockgame/scores.h"
 #include "platform/files.h"
 
-#include "../special_files.h"
+#include "../odd_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,21 +146,21 @@ TEST(ScoreFile, AFileThatDoesNotReadWholeIsKeptBesideTheNewOne) {
 TEST(ScoreFile, SpecialAndOversizedFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Kubrin.dat");
-    for (const auto& c : special_files::kAll) {
+    for (const auto& c : odd_files::kAll) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(special_files::make(c.kind, path));
+        ASSERT_TRUE(odd_files::make(c.kind, path));
         ProgramBlock p;
-        ASSERT_TRUE(special_files::guarded(path, [&] { readHiTable(p, path); }));
+        ASSERT_TRUE(odd_files::guarded(path, [&] { readHiTable(p, path); }));
         EXPECT_EQ(p.HiCount, (std::array<int, 4>{0, 0, 0, 0}));
         // Writing is tried over the pipe only: a writer that followed the link
         // would put its file in place of the real device.
-        if (c.kind == special_files::Kind::Pipe) {
+        if (c.kind == odd_files::Kind::Pipe) {
             put(p, 1, {{"Ann", 5}});
             EXPECT_TRUE(writeHiTable(p, path));
             EXPECT_TRUE(platform::isRegularFile(path));
             EXPECT_FALSE(QFile::exists(path + ".bad"));
         }
-        special_files::remove(path);
+        odd_files::remove(path);
     }
 
     // A valid table with a long tail is read; the file is kept when written over.

@@ -1,6 +1,6 @@
 #include "highscore_fixture.h"
 
-#include "../special_files.h"
+#include "../odd_files.h"
 
 #include "frontend/scorecontainer.h"
 #include "platform/files.h"
@@ -254,21 +254,21 @@ TEST_F(HiScoreTest, ADamagedFileKeepsItsReadableRowsAndIsKeptBeside) {
 // A pipe, a device or a folder in place of the high-score file reads as no
 // file; writing puts a file in place of a pipe.
 TEST_F(HiScoreTest, SpecialFilesReadAsMissing) {
-    for (const auto& c : special_files::kAll) {
+    for (const auto& c : odd_files::kAll) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(special_files::make(c.kind, path("Talvo.dat")));
+        ASSERT_TRUE(odd_files::make(c.kind, path("Talvo.dat")));
         setRows(Rows(10, {"old", " 1"}));
-        ASSERT_TRUE(special_files::guarded(path("Talvo.dat"), [] { LoadHiScore(".dat"); }));
+        ASSERT_TRUE(odd_files::guarded(path("Talvo.dat"), [] { LoadHiScore(".dat"); }));
         EXPECT_EQ(rows(1, 10), Rows(10));
         // Writing is tried over the pipe only: a writer that followed the link
         // would put its file in place of the real device.
-        if (c.kind == special_files::Kind::Pipe) {
+        if (c.kind == odd_files::Kind::Pipe) {
             setRows({{"A", " 1"}});
             EXPECT_TRUE(SaveHiScore("Ace"));
             EXPECT_TRUE(platform::isRegularFile(path("Talvo.dat")));
             EXPECT_FALSE(QFile::exists(path("Talvo.dat.bad")));
         }
-        special_files::remove(path("Talvo.dat"));
+        odd_files::remove(path("Talvo.dat"));
     }
     // A valid file with a long tail reads whole: only its first 5000 bytes count.
     setSevenEntries();
@@ -402,16 +402,16 @@ TEST_F(HiScoreTest, ImportedLongTextsAreCutSoTheSavedTableReadsBack) {
 // A pipe, a device or a folder in place of the export file is refused like a
 // missing one.
 TEST_F(HiScoreTest, ImportRefusesSpecialFiles) {
-    for (const auto& c : special_files::kAll) {
+    for (const auto& c : odd_files::kAll) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(special_files::make(c.kind, path("Talvo.EXP")));
+        ASSERT_TRUE(odd_files::make(c.kind, path("Talvo.EXP")));
         setSevenEntries();
         boxes.clear();
-        ASSERT_TRUE(special_files::guarded(path("Talvo.EXP"), [] { importHiScore(nullptr); }));
+        ASSERT_TRUE(odd_files::guarded(path("Talvo.EXP"), [] { importHiScore(nullptr); }));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "ScoreFile Error!\r");
         EXPECT_EQ(rows()[0].first, "P1");
-        special_files::remove(path("Talvo.EXP"));
+        odd_files::remove(path("Talvo.EXP"));
     }
 }
 

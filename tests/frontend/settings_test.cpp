@@ -3,7 +3,7 @@
 #include "frontend/optionsform.h"
 #include "frontend/settings.h"
 
-#include "../special_files.h"
+#include "../odd_files.h"
 
 #include <QFile>
 #include <limits>
@@ -152,13 +152,13 @@ TEST_F(SettingsTest, AFileWithinTheRangesIsWrittenBackAsItWas) {
 // large file only the first 64 KB are read.
 TEST_F(SettingsTest, SpecialAndOversizedFiles) {
     const QString path = soundFolder() + "Talvo.ini";
-    for (const auto& c : special_files::kAll) {
+    for (const auto& c : odd_files::kAll) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(special_files::make(c.kind, path));
+        ASSERT_TRUE(odd_files::make(c.kind, path));
         G().Setting[3] = 9;
-        ASSERT_TRUE(special_files::guarded(path, [] { LoadIni(); }));
+        ASSERT_TRUE(odd_files::guarded(path, [] { LoadIni(); }));
         EXPECT_EQ(settings(), kDefaults);
-        special_files::remove(path);
+        odd_files::remove(path);
     }
 
     const QByteArray values = "0\r\n1\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1\r\n";

@@ -1,6 +1,7 @@
 // The board: the hit test of a press on the central image, and
 // the turn of a ring by one spoke, half a step on for ten frames, on the data
 // and on the window's pixels.
+#include "board_tables.h"
 #include "game_fixture.h"
 
 #include <tuple>
@@ -24,19 +25,6 @@ namespace {
 
 using pixo::pics;
 
-// The board's own tables: slot centres and half-step places by ring and spoke.
-const int kSlot[4][9][2] = {
-    {},
-    {{}, {320, 201}, {348, 212}, {359, 240}, {348, 268}, {320, 279}, {292, 268}, {281, 240}, {293, 213}},
-    {{}, {320, 169}, {371, 189}, {392, 240}, {371, 291}, {320, 312}, {269, 291}, {248, 240}, {270, 190}},
-    {{}, {320, 136}, {394, 166}, {425, 240}, {394, 314}, {320, 344}, {247, 313}, {217, 240}, {246, 166}},
-};
-const int kHalf[4][9][2] = {
-    {},
-    {{}, {335, 204}, {356, 225}, {356, 255}, {335, 276}, {305, 276}, {284, 255}, {284, 225}, {305, 203}},
-    {{}, {348, 174}, {387, 213}, {387, 268}, {348, 307}, {292, 307}, {254, 269}, {253, 213}, {293, 174}},
-    {{}, {361, 144}, {418, 201}, {417, 279}, {361, 336}, {280, 336}, {225, 281}, {224, 201}, {281, 144}},
-};
 // The sheet columns of a piece on a spoke and half a step on.
 const int kCellX[9] = {0, 0, 54, 108, 162, 0, 54, 108, 162};
 const int kHalfX[9] = {0, 27, 81, 135, 189, 27, 81, 135, 189};

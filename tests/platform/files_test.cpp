@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
 #include "../read_only_folder.h"
-#include "../special_files.h"
+#include "../odd_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,17 +128,17 @@ TEST(Files, ReadersTakeABoundedHead) {
 TEST(Files, OnlyRegularFilesAreRead) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/Talvo.dat";
-    for (const auto& c : special_files::kAll) {
+    for (const auto& c : odd_files::kAll) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(special_files::make(c.kind, path));
+        ASSERT_TRUE(odd_files::make(c.kind, path));
         EXPECT_FALSE(isRegularFile(path));
-        ASSERT_TRUE(special_files::guarded(path, [&] {
+        ASSERT_TRUE(odd_files::guarded(path, [&] {
             EXPECT_FALSE(readHead(path).has_value());
             EXPECT_FALSE(readBinary(path).has_value());
             EXPECT_FALSE(readTextLines(path).has_value());
             EXPECT_FALSE(copyFile(path, dir.path() + "/copy"));
         }));
-        special_files::remove(path);
+        odd_files::remove(path);
     }
     // A link to a regular file is followed.
     ASSERT_TRUE(writeBinary(dir.path() + "/target", "data"));
@@ -153,18 +153,18 @@ TEST(Files, OnlyRegularFilesAreRead) {
 TEST(Files, WritingReplacesALinkToASpecialFile) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/Talvo.dat";
-    for (const auto kind : {special_files::Kind::Pipe, special_files::Kind::Folder}) {
+    for (const auto kind : {odd_files::Kind::Pipe, odd_files::Kind::Folder}) {
         const QString target = dir.path() + "/target";
-        ASSERT_TRUE(special_files::make(kind, target));
+        ASSERT_TRUE(odd_files::make(kind, target));
         ASSERT_EQ(symlink("target", path.toLocal8Bit().constData()), 0);
         EXPECT_TRUE(writeBinary(path, "new"));
         EXPECT_FALSE(QFileInfo(path).isSymLink());
         EXPECT_EQ(readBinary(path).value_or("(none)"), "new");
         struct stat st {};
         ASSERT_EQ(lstat(target.toLocal8Bit().constData(), &st), 0);
-        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == special_files::Kind::Pipe);
-        EXPECT_EQ(S_ISDIR(st.st_mode), kind == special_files::Kind::Folder);
-        special_files::remove(target);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == odd_files::Kind::Pipe);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == odd_files::Kind::Folder);
+        odd_files::remove(target);
         QFile::remove(path);
     }
     ASSERT_TRUE(writeBinary(dir.path() + "/target", "old"));

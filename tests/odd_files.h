@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace special_files {
+namespace odd_files {
 
 enum class Kind { Pipe, ZeroDeviceLink, Folder };
 
@@ -65,4 +65,4 @@ inline bool guarded(const QString& pipePath, const std::function<void()>& work) 
     return false;
 }
 
-}  // namespace special_files
+}  // namespace odd_files
