@@ -97,7 +97,9 @@ void GameForm::Activate() {
 }
 
 void GameForm::TimerTick() {
-    if (game.st.LoopGo != 1) return;
+    // A tick inside the exit question's box waits for the answer: no frame
+    // runs behind the box, and Yes then ends the game after one frame.
+    if (game.st.LoopGo != 1 || asking_) return;
     // Cleared before the loop runs, so that a resume inside it arms the next entry.
     game.st.LoopGo = 0;
     GameLoop();
@@ -172,10 +174,12 @@ void GameForm::KeyPress(int& key) {
 }
 
 void GameForm::AskGameEnd() {
+    asking_ = true;
     const int answer = platform::MsgBox(QString("       Exit Game?") + "\r" + "   Spiel beenden?",
                                         platform::MB_YESNO + platform::MB_ICONQUESTION +
                                             platform::MB_DEFBUTTON2,
                                         "Game Over?", this);
+    asking_ = false;
     if (answer == platform::IDYES) game.st.GameState = Leave;
 }
 

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<Field> field_;
     bool setUp_ = false;
     bool looping_ = false;
+    bool asking_ = false;  // the exit question's box is open
 };
 
 // Start on the menu: sizes Game, centres, enables and shows it.

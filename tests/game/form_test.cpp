@@ -167,6 +167,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Closes a game that is still on, as the fixture does at the end, so
+    // that a test can start the next one.
+    static void closeGame() {
+        delete G().Game;
+        if (TheGame().hasSurfaces()) TheGame().EndOfGame();
+    }
+
     static GameData& st() { return TheGame().st; }
     int setUps() const { return int(steps.count("Game set up")); }
     std::vector<int> takeSounds() {
@@ -456,6 +463,79 @@ TEST_F(GameFormTest, EscAsksTheExitQuestionNoGoesOnAndYesLeaves) {
     EXPECT_EQ(dblClick, 500);
     EXPECT_EQ(G().Game, nullptr);
     EXPECT_FALSE(TheGame().hasSurfaces());
+}
+
+// While the game waits for a tick (after the set-up or a resume) the armed
+// timer ticks inside the box of the question too: no frame may run behind
+// the box, and the answer must hold once the next tick comes.
+TEST_F(GameFormTest, TheExitQuestionWhileATickIsAwaitedStopsNoFrameAndKeepsItsAnswer) {
+    const struct {
+        const char* name;
+        bool afterResume;
+        bool plate;  // the Exit plate, else Esc
+        int answer;
+    } cases[] = {
+        {"Esc before the first tick, No", false, false, platform::IDNO},
+        {"Esc before the first tick, Yes", false, false, platform::IDYES},
+        {"the plate after a resume, Yes", true, true, platform::IDYES},
+        {"the plate after a resume, No", true, true, platform::IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameForm* f = startGame();
+        ASSERT_NE(f, nullptr);
+        if (c.afterResume) {
+            postSpace(f);
+            ASSERT_EQ(tick(f), 1);
+            restore(f);
+            ASSERT_TRUE(armed);
+        }
+        f->Timer.start(100);  // armed, as the set-up or the resume left it
+        int asked = 0;
+        int framesInBox = -1;
+        platform::setMessageBoxHook([&](const platform::MessageBoxRequest&) {
+            ++asked;
+            // The tick that the armed timer gives while the box is open.
+            const int before = frameCount;
+            if (f->Timer.isActive()) f->TimerTick();
+            framesInBox = frameCount - before;
+            return c.answer;
+        });
+        log.clear();
+        if (c.plate) {
+            f->GameEnde->onClick();
+        } else {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+            QCoreApplication::sendEvent(f, &esc);
+        }
+        ASSERT_EQ(asked, 1);
+        ASSERT_EQ(framesInBox, 0) << "no frame runs while the box is open";
+        EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+        EXPECT_EQ(G().Game, f);
+        EXPECT_EQ(st().LoopGo, 1) << "still waiting";
+        EXPECT_TRUE(f->Timer.isActive());
+
+        if (c.answer == platform::IDYES) {
+            // The next tick runs one frame, and the game ends.
+            EXPECT_EQ(tick(f), 1);
+            EXPECT_EQ(mci.last(), "close Musik");
+            EXPECT_EQ(log.filter("LoadMain").size(), 1);
+            EXPECT_EQ(G().Game, nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            // The next tick enters the loop, which plays on until Space.
+            atFrame = [&, start = frameCount](int n) {
+                if (n == start + 2) postSpace(f);
+            };
+            EXPECT_EQ(tick(f), 3);
+            atFrame = nullptr;
+            EXPECT_EQ(f->windowStateForm(), platform::WindowState::Minimized);
+            EXPECT_EQ(G().Game, f);
+            EXPECT_EQ(log.filter("LoadMain").size(), 0);
+            closeGame();
+            st() = GameData{};
+        }
+    }
 }
 
 TEST_F(GameFormTest, AfterNoTheSetUpDoesNotRunAgainWhenTheFormRegainsTheFocus) {
