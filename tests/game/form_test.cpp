@@ -667,6 +667,39 @@ TEST_F(GameFormTest, WithinOneFrameTheLastChangeOfGameStateCounts) {
     }
 }
 
+// The game state outlives the form: each set-up starts it at 0 again, so that
+// a second game of the run does not end with its first frame.
+TEST_F(GameFormTest, ASecondGameInTheSameRunPlaysOnAfterTheFirstEndedByYesOrGameOver) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "game over");
+        GameForm* first = startGame();
+        ASSERT_NE(first, nullptr);
+        answers = {platform::IDYES};
+        atFrame = [&](int n) {
+            if (n != 1) return;
+            if (yes)
+                postEsc(first);
+            else
+                st().GameState = GameOver;  // as a tube at danger level 6 leaves it
+        };
+        EXPECT_EQ(tick(first), yes ? 2 : 1);
+        ASSERT_EQ(G().Game, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        GameForm* second = startGame();
+        ASSERT_NE(second, nullptr);
+        atFrame = [&](int n) {
+            if (n == 3) postSpace(second);
+        };
+        EXPECT_EQ(tick(second), 4);
+        atFrame = nullptr;
+        EXPECT_EQ(second->windowStateForm(), platform::WindowState::Minimized);
+        EXPECT_EQ(G().Game, second);
+        EXPECT_EQ(log.filter("LoadMain").size(), 0);
+        closeGame();
+    }
+}
+
 // ------------------------------------------------------------ the real thing
 
 TEST_F(GameFormTest, StartGameFromTheMenuTurnsRing2OnScreenAndEscYesGoesBackToTheMenu) {
