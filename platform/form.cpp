@@ -379,6 +379,10 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != this) return false;
 
+    // The games know three mouse buttons; a press or release of any other
+    // (back, forward) reaches no control.
+    if (type != QEvent::KeyPress && mouseButton(static_cast<QMouseEvent*>(e)->button()) == 0) return true;
+
     if (type == QEvent::MouseButtonRelease) {
         const bool swallow = swallowRelease_;
         swallowRelease_ = false;

@@ -116,8 +116,9 @@ private:
 };
 
 // A transparent click area over a painted background, with a custom cursor.
-// Raises MouseDown on any button's press and Click on the left button's
-// release inside the area. A second left press on the same spot within the
+// Raises MouseDown on a button's press and Click on the left button's
+// release inside the area; on a form, only the left, right and middle
+// buttons reach it. A second left press on the same spot within the
 // double-click time (platform clock) raises DblClick in place of MouseDown,
 // and its release no Click: MouseDown, Click, DblClick.
 class ClickArea : public QWidget {

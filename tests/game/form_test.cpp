@@ -264,6 +264,53 @@ TEST_F(GameFormTest, APressOnTheBoardIsRoundedFromTwipsToThePixelOfTheHitMap) {
     EXPECT_EQ(st().LampClick, 2);
 }
 
+// The left, right and middle buttons are the mouse's; a press of any other
+// (back, forward) does nothing anywhere on the play field.
+TEST_F(GameFormTest, OnlyTheLeftRightAndMiddleButtonsTurnARingAndNoOtherButtonDoesAnything) {
+    GameForm* f = startGame();
+    ASSERT_NE(f, nullptr);
+    auto press = [](QWidget* w, QPointF at, Qt::MouseButton b) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &up);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        int rotate, rotDir;  // after a press on ring 2 under mouse set Nr.1
+    } cases[] = {
+        {"left", Qt::LeftButton, 3, 1},      {"right", Qt::RightButton, 3, 0},
+        {"middle", Qt::MiddleButton, 3, 0},  {"back", Qt::BackButton, 0, 7},
+        {"forward", Qt::ForwardButton, 0, 7}, {"extra 3", Qt::ExtraButton3, 0, 7},
+        {"extra 24", Qt::ExtraButton24, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        st().Rotate = 0;
+        st().RotDir = 7;
+        press(f->Talvo, {120, 50}, c.button);
+        EXPECT_EQ(st().Rotate, c.rotate);
+        EXPECT_EQ(st().RotDir, c.rotDir);
+        if (c.rotate != 0) continue;
+        // Nor a gate, a magazine, the bonus plate, Pause or Exit.
+        st().Rotate = 0;
+        st().BonusMode = 2;  // so that the bonus plate would give the round up
+        st().Cnt[3] = 40;
+        press(f->Talvo, {220, 30}, c.button);  // the NE corner
+        for (platform::ClickArea* a : {f->MagPress[0], f->MagPress[1], f->MagPress[2], f->MagPress[3],
+                                       f->Ex_Bonus, f->GamePause, f->GameEnde})
+            press(a, {5, 5}, c.button);
+        EXPECT_EQ(st().LampClick, 0);
+        EXPECT_EQ(st().MagAction, 0);
+        EXPECT_EQ(st().Cnt[3], 40);
+        EXPECT_EQ(st().GameState, Running);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+        st().BonusMode = 0;
+    }
+}
+
 // ------------------------------------------------------------ pause and resume
 
 TEST_F(GameFormTest, SpacePausesAtTheEndOfTheFrameAndRestoringResumes) {
