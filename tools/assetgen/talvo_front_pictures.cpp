@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 #include "assetgen/assetgen.h"
@@ -290,6 +291,23 @@ void lampSocket(QPainter& p, const QRect& lamp) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(10, 6, 4));
     p.drawRoundedRect(r, 3, 3);
+    // The screen lights a lamp by laying pure red over the well by
+    // exclusive-or, which turns the well's red r into 255 - r and keeps its
+    // green and blue. So the well is shaded as the negative of a glowing
+    // lens: least red where the lit lamp burns brightest (its middle, along
+    // its length), a warm core and a glint of light in green and blue.
+    // Unlit it shows as a dark glass.
+    const int rows = 5;  // the lit bar's height
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < lamp.width(); ++x) {
+            const double v = (y + 0.5) / rows * 2 - 1, u = (x + 0.5) / lamp.width() * 2 - 1;
+            const double across = 1 - v * v, along = 1 - std::pow(std::fabs(u), 6);
+            const double glow = std::clamp(across * along, 0.0, 1.0);
+            int red = int(std::lround(50 * (1 - glow))), green = int(std::lround(6 + 48 * glow * glow)),
+                blue = int(std::lround(4 + 24 * glow * glow));
+            if (y == 1 && x >= 4 && x < 4 + lamp.width() / 4) red = 0, green = 110, blue = 90;
+            p.fillRect(QRect(lamp.x() + x, lamp.y() + y, 1, 1), QColor(red, green, blue));
+        }
     p.restore();
 }
 
