@@ -417,6 +417,25 @@ TEST(Background, BonusLetteringKeepsClearOfThePlateRim) {
     }
 }
 
+// The lit captions on the parchment read as gold letters with a thin shadow:
+// a heavy dark outline would fill their stems and counters at this size.
+TEST(Background, LitCaptionsOnTheParchmentAreGoldNotOutline) {
+    struct Caption { QString picture; QRect area; };
+    const Caption captions[] = {{"High1", {0, 0, 92, 19}}, {"Back", {512, 14, 116, 19}}};  // High Score, Score
+    for (const Caption& c : captions) {
+        const QImage img = picture(c.picture);
+        int gold = 0, dark = 0;
+        for (int y = c.area.top(); y <= c.area.bottom(); ++y)
+            for (int x = c.area.left(); x <= c.area.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                gold += qRed(p) > 170 && qRed(p) > qBlue(p) + 70;
+                dark += qGray(p) < 70;
+            }
+        EXPECT_GT(gold, 150) << qPrintable(c.picture);
+        EXPECT_GE(gold, 2 * dark) << qPrintable(c.picture) << ": " << dark << " dark pixels to " << gold << " gold";
+    }
+}
+
 // The game lays hole tiles on every empty slot and half-step place: around
 // the hole itself the tile must show exactly the ring beneath it.
 TEST(Background, HoleTilesMatchTheirRingAroundTheHole) {
