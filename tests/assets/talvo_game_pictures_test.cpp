@@ -9,10 +9,12 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "assets/talvo_assets.h"
+#include "game/geometry.h"
 
 namespace {
 
@@ -180,7 +182,11 @@ TEST(SpriteSheet, EachColumnTurnsTheLongAxisByAnEighthOfAHalfTurnClockwise) {
 }
 
 // Reference points of the hit map, in zone order centre, rings 1..3, corners NW, NE, SE, SW.
-const QPoint kHitRefs[8] = {{120, 120}, {120, 80}, {120, 50}, {120, 20}, {30, 30}, {220, 30}, {220, 220}, {30, 220}};
+const std::array<QPoint, 8> kHitRefs = [] {
+    std::array<QPoint, 8> a;
+    for (int z = 0; z < 8; ++z) a[z] = {talvo::geo::kHitPoint[z].x, talvo::geo::kHitPoint[z].y};
+    return a;
+}();
 
 int zoneAt(const QImage& map, QPoint p) {
     for (int z = 0; z < 8; ++z)

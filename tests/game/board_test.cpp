@@ -111,9 +111,8 @@ TEST_F(GameTest, EveryPointOfTheHitMapGoesByItsZoneForBothButtonsAndBothMouseSet
 TEST_F(GameTest, TheHitColoursAreReadFromTheMapsReferencePoints) {
     setUpGame();
     const QImage& map = pics().R_Maske;
-    const int points[8][2] = {{120, 120}, {120, 80}, {120, 50}, {120, 20}, {30, 30}, {220, 30}, {220, 220}, {30, 220}};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(uint32_t(st.HitColor[i]), map.pixel(points[i][0], points[i][1]) & 0xFFFFFFu) << i;
+        EXPECT_EQ(uint32_t(st.HitColor[i]), map.pixel(geo::kHitPoint[i].x, geo::kHitPoint[i].y) & 0xFFFFFFu) << i;
 }
 
 TEST_F(GameTest, PressesOnRingsAreRefusedWhileATurnAMagazineOrABusyBoardRuns) {

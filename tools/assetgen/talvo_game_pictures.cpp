@@ -945,8 +945,8 @@ void makeTalvoGamePictures(Output& out) {
     lamps.fill(qRgb(40, 28, 20));
     for (int g = 0; g < 4; ++g) {
         const QImage ground = crop(bare, QRect(kLamps[g], QSize(24, 24)));
-        paste(lamps, makeLamp(ground, true), {25 * g, 0}, {24, 24});
-        paste(lamps, makeLamp(ground, false), {25 * g, 25}, {24, 24});
+        paste(lamps, makeLamp(ground, true), {geo::lampTileX(g + 1), geo::kLampOpenY}, {24, 24});
+        paste(lamps, makeLamp(ground, false), {geo::lampTileX(g + 1), geo::kLampClosedY}, {24, 24});
         paste(back, makeLamp(ground, false), kLamps[g], {24, 24});
     }
     out.savePng("Pf_Lamp", lamps);
