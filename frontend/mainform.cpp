@@ -22,8 +22,6 @@ namespace talvo {
 
 namespace {
 
-constexpr int kScreenW = 9600;
-constexpr int kScreenH = 7200;
 constexpr int kUnrollStep = 600;
 
 // The splash: a picture on a dark purple ground, no behaviour of its own.

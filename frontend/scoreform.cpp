@@ -11,8 +11,6 @@
 namespace talvo {
 
 namespace {
-constexpr int kFormWidth = 9600;
-constexpr int kFormHeight = 7200;
 constexpr int kSlideStep = 300;
 
 std::function<void(int)>& moveRecorder() {
@@ -42,7 +40,7 @@ ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
     setWindowTitle("Score");
     setShownInTaskbar(false);
     setFocusPolicy(Qt::StrongFocus);  // no control takes the focus: keys come here
-    setBoundsTwips(0, 0, kFormWidth, kFormHeight);
+    setBoundsTwips(0, 0, kScreenW, kScreenH);
 
     auto* back = new QLabel(this);
     back->setPixmap(QPixmap(":/talvo/Score.png"));
@@ -109,7 +107,7 @@ void ScoreForm::moveTop(int left, int top) {
 }
 
 void ScoreForm::showCentred() {
-    setBoundsTwips(0, 0, kFormWidth, kFormHeight);
+    setBoundsTwips(0, 0, kScreenW, kScreenH);
     centre();
     showForm();
     setEnabledForm(true);
@@ -118,9 +116,9 @@ void ScoreForm::showCentred() {
 }
 
 void ScoreForm::slideIn() {
-    const int left = (platform::screenWidthTwips() - kFormWidth) / 2;
-    const int T = (platform::screenHeightTwips() - kFormHeight) / 2;
-    setBoundsTwips(left, 0, kFormWidth, kFormHeight);
+    const int left = (platform::screenWidthTwips() - kScreenW) / 2;
+    const int T = (platform::screenHeightTwips() - kScreenH) / 2;
+    setBoundsTwips(left, 0, kScreenW, kScreenH);
     moveTop(left, -T);
     showForm();
     setEnabledForm(true);

@@ -222,7 +222,7 @@ void showGame() {
     Globals& g = G();
     auto* game = new GameForm();
     g.Game = game;
-    game->setBoundsTwips(0, 0, 9600, 7200);
+    game->setBoundsTwips(0, 0, kScreenW, kScreenH);
     game->centre();
     game->setEnabledForm(true);
     game->showForm();
