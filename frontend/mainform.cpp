@@ -2,6 +2,7 @@
 
 #include "frontend/globals.h"
 #include "frontend/highscore.h"
+#include "frontend/menu_geometry.h"
 #include "frontend/music.h"
 #include "frontend/optionsform.h"
 #include "frontend/settings.h"
@@ -51,6 +52,11 @@ private:
 void sizeScreen(platform::Form* f) {
     f->setBoundsTwips(0, 0, kScreenW, kScreenH);
     f->centre();
+}
+
+void placeOnMenu(QWidget* w, const menu::Rect& r) {
+    using platform::toTwips;
+    platform::placeTwips(w, toTwips(r.x), toTwips(r.y), toTwips(r.w), toTwips(r.h));
 }
 
 }  // namespace
@@ -138,24 +144,24 @@ MainForm::MainForm() : picture_(":/talvo/Main.png") {
     setShownInTaskbar(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto area = [this](int l, int t, int w, int h, void (MainForm::*handler)()) {
+    auto area = [this](const menu::Rect& r, void (MainForm::*handler)()) {
         auto* a = new platform::ClickArea(this);
-        platform::placeTwips(a, l, t, w, h);
+        placeOnMenu(a, r);
         a->onClick = [this, handler] { (this->*handler)(); };
         return a;
     };
-    Start = area(3600, 2520, 2415, 495, &MainForm::StartClick);
-    Look = area(3240, 3240, 3135, 495, &MainForm::LookClick);
-    Opti = area(3600, 4200, 2415, 495, &MainForm::OptiClick);
-    Ex_it = area(4320, 5640, 1095, 375, &MainForm::ExitClick);
+    Start = area(menu::kStart, &MainForm::StartClick);
+    Look = area(menu::kLook, &MainForm::LookClick);
+    Opti = area(menu::kOpti, &MainForm::OptiClick);
+    Ex_it = area(menu::kExit, &MainForm::ExitClick);
 
     Bitte = new PromptPlate(this);
-    platform::placeTwips(Bitte, 3120, 3000, 3375, 1215);
+    placeOnMenu(Bitte, menu::kPrompt);
     Bitte->setCursor(platform::pointerCursor());
     Bitte->hide();
 
     UserName = new NameBox(this);
-    platform::placeTwips(UserName, 3360, 3720, 2895, 285);
+    placeOnMenu(UserName, menu::kNameBox);
     UserName->onEnter = [this] {
         OwnerName = UserName->text();
         if (promptWait_ && OwnerName.size() >= 3) promptWait_->quit();

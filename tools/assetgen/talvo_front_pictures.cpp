@@ -12,6 +12,7 @@
 
 #include "assetgen/assetgen.h"
 #include "assetgen/front_paint.h"
+#include "frontend/menu_geometry.h"
 
 namespace assetgen {
 
@@ -136,6 +137,8 @@ void emblem(QImage& img, QPointF c, double r) {
     p.drawEllipse(c, r * 0.13, r * 0.13);
 }
 
+QRect qrect(const talvo::menu::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
 // Click areas of the menu and the captions that lie under them.
 struct Caption {
     QRect area;
@@ -143,11 +146,11 @@ struct Caption {
 };
 
 const Caption kMenuBars[] = {
-    {{240, 168, 161, 33}, "Start Game"},
-    {{216, 216, 209, 33}, "High Score"},
-    {{240, 280, 161, 33}, "Options"},
+    {qrect(talvo::menu::kStart), "Start Game"},
+    {qrect(talvo::menu::kLook), "High Score"},
+    {qrect(talvo::menu::kOpti), "Options"},
 };
-const QRect kMenuExit(288, 376, 73, 25);
+const QRect kMenuExit = qrect(talvo::menu::kExit);
 
 QImage mainPicture() {
     QImage img = canvas(640, 480);
@@ -202,8 +205,8 @@ QImage mainPicture() {
 // cream field let into it for the name box. The picture is cut from the menu
 // at the prompt's place, so its rounded corners show the menu beneath. The
 // places are those of the prompt's label and box on the menu, in pixels.
-const QRect kPrompt(208, 200, 225, 81);
-const QRect kPromptField(224, 248, 193, 19);
+const QRect kPrompt = qrect(talvo::menu::kPrompt);
+const QRect kPromptField = qrect(talvo::menu::kNameBox);
 const QColor kFieldCream(246, 238, 214);
 
 QImage promptPicture() {
