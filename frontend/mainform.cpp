@@ -193,26 +193,26 @@ void MainForm::Load() {
     QPointer<MainForm> self(this);
     Takt.start();
 
-    // 1. A double-click time the game's clicks can live with.
+    // A double-click time the game's clicks can live with.
     if (GetTipp() < 400) SetTipp(500);
 
-    // 2. Folders.
+    // The program folder and its sound folder.
     ProgPath = platform::programFolder();
     g.SoundPath = soundFolderOf(ProgPath);
 
-    // 3. The prompt text: an empty line, then English and German.
+    // The prompt text: an empty line, then English and German.
     Bitte->setText(QString("\n") + "                   Please enter your name:" + "\n" +
                    "             Bitte geben Sie Ihren Namen ein:");
 
-    // 4. Settings.
+    // The settings file, or the defaults.
     trace("LoadIni");
     LoadIni();
 
-    // 5. The menu song is opened, not started.
+    // The menu song is opened, not started.
     g.CmdText = openCommand("M01");
     sendMusik(g.CmdText);
 
-    // 6. Both screens sized and centred.
+    // Both screens sized and centred.
     auto* logo = new LogoForm();
     g.Logo = logo;
     sizeScreen(logo);
@@ -220,7 +220,7 @@ void MainForm::Load() {
     sizeScreen(this);
     trace("size Main");
 
-    // 7. The splash.
+    // The splash, between its two sounds.
     Sound(1);
     logo->show();
     trace("show Logo");
@@ -228,7 +228,7 @@ void MainForm::Load() {
     pauseProgram(1000);
     Sound(2);
 
-    // 8. The menu unrolls downwards over the splash.
+    // The menu unrolls downwards over the splash.
     setHeightTwips(0);
     showForm();
     trace("show Main");
@@ -240,30 +240,30 @@ void MainForm::Load() {
     }
     activateWindow();  // a window of no height could not take the keyboard
 
-    // 9. The high-score file, once a run.
+    // The high-score file, once a run.
     if (!g.hiScoreFileRead && platform::existsExactCase(ProgPath, "Talvo.dat")) {
         trace("LoadHiScore");
         LoadHiScore(".dat");
         g.hiScoreFileRead = true;
     }
 
-    // 10. The owner's name, while none is stored.
+    // The owner's name, while none is stored.
     if (g.HiScore[8][1].isEmpty()) {
         if (!ownerNamePrompt()) return;
     }
 
-    // 11. The splash goes.
+    // The splash goes.
     unloadForm(g.Logo);
     trace("unload Logo");
 
-    // 12. The score of the game just ended.
+    // The score of the game just ended.
     if (g.GameScore != 0) {
         trace("rank");
         rankPendingScore();
         if (!self || g.quitting) return;
     }
 
-    // 13. The first tick starts the menu song a second from now.
+    // The first tick starts the menu song a second from now.
     if (g.Setting[2] != 0) {
         g.TaktCount = g.Song[1] - 1;
         Takt.setInterval(1000);
@@ -271,7 +271,7 @@ void MainForm::Load() {
         trace("Takt 1000");
     }
 
-    // 14. First start.
+    // On the first start, the disclaimer question.
     if (g.Setting[11] != 0) return;
     askDisclaimer();
 }

@@ -66,7 +66,8 @@ public:
 
     // ---- frame loop
     void EnterLoop();   // entering the loop: double-click time, song from the start
-    // Steps 2 to 13 of one frame: everything after the hand-over of events.
+    // One frame after the hand-over of events: the song's loop, the game steps
+    // in their fixed order and the wait for the frame's end.
     void Frame();
     void PauseAfterLoop();   // the pause's media, sound and double-click steps
     void GameOverPlate();    // the plate composed and shown
