@@ -311,8 +311,6 @@ void Form::showEvent(QShowEvent* e) {
     });
 }
 
-void Form::hideEvent(QHideEvent* e) { QWidget::hideEvent(e); }
-
 void Form::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) {

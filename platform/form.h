@@ -57,7 +57,6 @@ public:
 
     // Off: the desktop's task bar lists no entry for the form.
     void setShownInTaskbar(bool on) { shownInTaskbar_ = on; }
-    bool shownInTaskbar() const { return shownInTaskbar_; }
 
     // Show and hide; every showing (hidden to visible, whether through
     // showForm or show) raises Resize at once and Activate once, queued.
@@ -76,7 +75,6 @@ public:
     // itself (no control of it has the focus): a key that a control leaves
     // unhandled does not climb on to the form, with or without preview.
     void setKeyPreview(bool on) { keyPreview_ = on; }
-    bool keyPreview() const { return keyPreview_; }
 
     // Events, set by the screen that owns the form.
     std::function<void()> onActivate;
@@ -87,7 +85,6 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
