@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace talvo {
 
@@ -88,17 +89,17 @@ QStringList formatSettings(const IniRecord& record) {
     return out;
 }
 
-QString soundFolderOf(const QString& progPath) { return progPath + "/Sound/"; }
+QString soundFolderOf(const QString& progPath) { return platform::hostPathIn(progPath, "\\Sound\\"); }
 
 void copySongs() {
     for (int i = 0; i <= 5; ++i) G().Song[i] = G().Setting[5 + i];
 }
 
 void LoadIni() {
-    const QString folder = platform::hostPath(G().SoundPath);
+    const QString& folder = G().SoundPath;
     std::optional<IniRecord> r;
     const QString name = presentName(folder);
-    if (!name.isEmpty()) r = readRecord(folder + name);
+    if (!name.isEmpty()) r = readRecord(QDir(folder).filePath(name));
     takeRecord(usable(r.value_or(kDefaultSettings)));
     copySongs();
 }
@@ -110,12 +111,12 @@ void LoadIniOptions(QString& progPath) {
 }
 
 bool writeSettingsFile() {
-    const QString folder = platform::hostPath(G().SoundPath);
+    const QString& folder = G().SoundPath;
     // A file kept as "TALVO.INI" is written over in place rather than beside.
     QString name = presentName(folder);
     if (name.isEmpty()) name = kNames[0];
     // A failed write leaves the old file whole; the player is told and goes on.
-    const QString path = folder + name;
+    const QString path = QDir(folder).filePath(name);
     if (keepIfUnread(path) && platform::writeTextLines(path, formatSettings(currentRecord()))) return true;
     reportUnwritten(name, QApplication::activeWindow());
     return false;

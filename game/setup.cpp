@@ -10,6 +10,7 @@
 #include "platform/media.h"
 #include "platform/surface.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -21,8 +22,8 @@ Services Services::platformDefaults() {
     s.randomize = [] { platform::Randomize(platform::SecondsSinceMidnight()); };
     s.rnd = platform::Rnd;
     s.playWave = [](const QString& file) {
-        trace("sound " + QFileInfo(platform::hostPath(file)).fileName());
-        platform::sndPlaySound(platform::hostPath(file), platform::SND_ASYNC);
+        trace("sound " + QFileInfo(file).fileName());
+        platform::sndPlaySound(file, platform::SND_ASYNC);
     };
     s.mci = sendMusik;
     s.getDblClick = platform::GetDoubleClickTime;
@@ -47,7 +48,7 @@ int Rules::chance(int n) { return static_cast<int>(n * sv.rnd() + 1); }
 
 void Rules::Sound(int nr) {
     if (G().Setting[1] == 0) return;
-    st.SoundFile = st.SoundDir + QString("S%1").arg(nr, 2, 10, QChar('0'));
+    st.SoundFile = QDir(st.SoundDir).filePath(QString("S%1").arg(nr, 2, 10, QChar('0')));
     if (sv.playWave) sv.playWave(st.SoundFile);
 }
 
@@ -55,7 +56,7 @@ void Rules::SetUp(BackSurface* back, const QString& curPath) {
     back_ = back;
     // The program folder and its sound folder.
     st.CurPath = curPath;
-    st.SoundDir = st.CurPath + "\\Sound\\";
+    st.SoundDir = platform::hostPathIn(st.CurPath, "\\Sound\\");
     // The memory surfaces.
     SrcLogicInit();
     // The random generator, seeded from the clock.
@@ -76,7 +77,7 @@ void Rules::SetUp(BackSurface* back, const QString& curPath) {
     if (G().BestScore != 0) ShowBest(G().BestScore);
     // The game song, opened only.
     if (G().Setting[2] != 0) {
-        G().CmdText = "open " + platform::hostPath(st.SoundDir) + "M0" + QString::number(G().Song[0]) +
+        G().CmdText = "open " + st.SoundDir + "M0" + QString::number(G().Song[0]) +
                       ".mid type sequencer alias Musik";
         sv.mci(G().CmdText);
     }

@@ -2,7 +2,10 @@
 #include "board_tables.h"
 #include "game_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <array>
 
 using namespace game_test;
@@ -447,7 +450,7 @@ TEST_F(GameTest, TheSongIsOpenedOnlyWithMusicOn) {
     setUpGame();
     EXPECT_EQ(commands, QStringList{"open /prog/Sound/M04.mid type sequencer alias Musik"});
     EXPECT_EQ(G().CmdText, "open /prog/Sound/M04.mid type sequencer alias Musik");
-    EXPECT_EQ(st.SoundDir, "/prog\\Sound\\");
+    EXPECT_EQ(st.SoundDir, "/prog/Sound/");
     EXPECT_EQ(st.CurPath, "/prog");
     game.EndOfGame();
 
@@ -455,6 +458,31 @@ TEST_F(GameTest, TheSongIsOpenedOnlyWithMusicOn) {
     G().Setting[2] = 0;
     setUpGame();
     EXPECT_TRUE(commands.isEmpty());
+}
+
+// A backslash is an ordinary character in a host folder's name.
+TEST_F(GameTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
+    QTemporaryDir dir;
+    const QString prog = dir.path() + "/a\\b";
+    ASSERT_TRUE(QDir().mkpath(prog + "/Sound"));
+    for (const char* name : {"S07", "M04.mid"}) {
+        QFile f(prog + "/Sound/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList played;
+    game.sv.playWave = [&](const QString& file) { played << file; };
+    G().Setting[2] = 1;
+    G().Song[0] = 4;
+    game.SetUp(&field, prog);
+    EXPECT_EQ(st.SoundDir, prog + "/Sound/");
+    ASSERT_EQ(commands.size(), 1);
+    const QString tail = " type sequencer alias Musik";
+    ASSERT_TRUE(commands[0].startsWith("open ") && commands[0].endsWith(tail)) << commands[0].toStdString();
+    const QString song = commands[0].mid(5).chopped(tail.size());
+    EXPECT_TRUE(QFile::exists(song)) << song.toStdString();
+    game.Sound(7);
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_TRUE(QFile::exists(played[0])) << played[0].toStdString();
 }
 
 TEST_F(GameTest, AShortDoubleClickTimeIsReplacedBy500AndALongerOneKept) {
