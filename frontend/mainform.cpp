@@ -2,7 +2,7 @@
 
 #include "frontend/globals.h"
 #include "frontend/highscore.h"
-#include "frontend/menu_geometry.h"
+#include "frontend/screen_geometry.h"
 #include "frontend/music.h"
 #include "frontend/optionsform.h"
 #include "frontend/settings.h"
@@ -54,10 +54,7 @@ void sizeScreen(platform::Form* f) {
     f->centre();
 }
 
-void placeOnMenu(QWidget* w, const menu::Rect& r) {
-    using platform::toTwips;
-    platform::placeTwips(w, toTwips(r.x), toTwips(r.y), toTwips(r.w), toTwips(r.h));
-}
+void placeOnMenu(QWidget* w, const menu::Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 
 }  // namespace
 

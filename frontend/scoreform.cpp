@@ -3,6 +3,7 @@
 #include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/music.h"
+#include "frontend/screen_geometry.h"
 
 #include <QCloseEvent>
 #include <QPixmap>
@@ -53,12 +54,14 @@ ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         label->setFont(font);
-        platform::placeTwips(label, 1800, 2040 + 480 * i, 6015, 375);
+        const screen::Rect& r = scores::kLine;
+        label->setGeometry(r.x, r.y + scores::kLinePitch * i, r.w, r.h);
         Punkt[i] = label;
     }
 
     Image1 = new platform::ClickArea(this);
-    platform::placeTwips(Image1, 4200, 5400, 1215, 375);
+    const screen::Rect& exit = scores::kExit;
+    Image1->setGeometry(exit.x, exit.y, exit.w, exit.h);
     Image1->onClick = [this] { leave(); };
 
     onKeyPress = [this](int& key) {

@@ -12,7 +12,7 @@
 
 #include "assetgen/assetgen.h"
 #include "assetgen/front_paint.h"
-#include "frontend/menu_geometry.h"
+#include "frontend/screen_geometry.h"
 
 namespace assetgen {
 
@@ -137,7 +137,7 @@ void emblem(QImage& img, QPointF c, double r) {
     p.drawEllipse(c, r * 0.13, r * 0.13);
 }
 
-QRect qrect(const talvo::menu::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+QRect qrect(const talvo::screen::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // Click areas of the menu and the captions that lie under them.
 struct Caption {
@@ -431,9 +431,9 @@ QImage scorePicture() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     titlePlate(p, QRectF(180, 40, 280, 62), "High Score");
-    // Eight brass rails framing the seven lines 136 + 32 i, 25 pixels high.
+    // Eight brass rails framing the seven table lines.
     for (int i = 0; i < 8; ++i) {
-        const double y = 131 + 32 * i;
+        const double y = talvo::scores::kLine.y - 5 + talvo::scores::kLinePitch * i;
         const QRectF rail(102, y, 436, 4.5);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 30, 8, 70));
@@ -447,7 +447,7 @@ QImage scorePicture() {
         for (double x : {rail.left() - 2, rail.right() + 2}) rivet(p, QPointF(x, rail.center().y()), 4.5, brass);
     }
     flourish(p, QPointF(320, 424), 150);
-    const QRect exitArea(280, 360, 81, 25);
+    const QRect exitArea = qrect(talvo::scores::kExit);
     plate(p, QRectF(exitArea).adjusted(0, 1, 0, 1), 6, brass, 2.5);
     engrave(p, QRectF(exitArea).adjusted(0, 2, 0, 0), "Exit", serif(17));
     return img;
