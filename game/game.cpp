@@ -10,21 +10,6 @@
 
 namespace talvo {
 
-// The play field as the rules draw on it.
-class GameForm::Field : public BackSurface {
-public:
-    explicit Field(platform::PictureBox* box) : box_(box) {}
-    void bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, platform::Rop rop) override {
-        box_->bitBlt(x, y, w, h, src, sx, sy, rop);
-    }
-    bool persistent() const override { return box_->persistent(); }
-    void setPersistent(bool on) override { box_->setPersistent(on); }
-    const QImage& drawingSurface() const override { return box_->drawingSurface(); }
-
-private:
-    platform::PictureBox* box_;
-};
-
 namespace {
 platform::ClickArea* clickArea(QWidget* parent, const geo::Rect& r, bool hand) {
     auto* a = new platform::ClickArea(parent);
@@ -44,7 +29,7 @@ GameForm::GameForm() : game(TheGame()) {
     Back = new platform::PictureBox(this);
     Back->setPicture(GamePictures::get().Back);
     Back->move(0, 0);
-    field_ = std::make_unique<Field>(Back);
+    field_ = std::make_unique<PlayField>(Back);
     Back->onPaint = [this] { game.Paint(); };
 
     Talvo = clickArea(this, geo::kBoardImage, false);

@@ -9,18 +9,6 @@
 using namespace game_test;
 using talvo::G;
 
-// The picture oracles of setup_test.cpp.
-namespace pixo {
-const talvo::GamePictures& pics();
-void paste(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
-void piece(QImage& dst, int x, int y, int column, int colour);
-void transparent(QImage& dst, int x, int y, int w, int h, const QImage& maskSrc, int mx, int my,
-                 const QImage& picSrc, int px, int py);
-::testing::AssertionResult sameRect(const QImage& actual, const QImage& expected, int x, int y, int w, int h);
-::testing::AssertionResult shows(const QImage& actual, int x, int y, int w, int h, const QImage& picture, int sx,
-                                 int sy);
-}  // namespace pixo
-
 namespace {
 
 using pixo::pics;

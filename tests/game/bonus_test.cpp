@@ -14,12 +14,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         setUpGame();
-        game.sv.rnd = [this] {
-            if (rolls.empty()) return 0.2;  // a green group; green for a new piece
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.2);  // a green group; green for a new piece
         takeSounds();
     }
     // The six draws of a pattern, ring 3, 2, 1 straight, then diagonal; 0 for no group.
@@ -88,8 +83,6 @@ protected:
         const geo::Rect i = geo::kIndicator;
         EXPECT_EQ(at(i), want.copy(i.x, i.y, i.w, i.h));
     }
-
-    std::deque<double> rolls;
 };
 
 TEST_F(BonusTest, TickAtOneThousandRequestsTheRound) {

@@ -6,6 +6,8 @@
 // that does not wait; input reaches the loop as events posted before a tick,
 // which the frame's hand-over delivers.
 #include "../frontend/frontend_fixture.h"
+#include "fakes.h"
+#include "pixel_checks.h"
 
 #include "frontend/mainform.h"
 #include "game/game.h"
@@ -21,18 +23,6 @@
 #include <map>
 
 using namespace talvo;
-
-// The picture oracles of setup_test.cpp.
-namespace pixo {
-const talvo::GamePictures& pics();
-void paste(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
-void transparent(QImage& dst, int x, int y, int w, int h, const QImage& maskSrc, int mx, int my,
-                 const QImage& picSrc, int px, int py);
-void piece(QImage& dst, int x, int y, int column, int colour);
-::testing::AssertionResult sameRect(const QImage& actual, const QImage& expected, int x, int y, int w, int h);
-::testing::AssertionResult shows(const QImage& actual, int x, int y, int w, int h, const QImage& picture, int sx,
-                                 int sy);
-}  // namespace pixo
 
 // Texts in failure messages as texts.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -53,7 +43,7 @@ void restoreFromOutside(QWidget* w) { w->setWindowState(w->windowState() & ~Qt::
 
 GameForm* gameForm() { return qobject_cast<GameForm*>(G().Game); }
 
-class GameFormTest : public fe_test::FrontEndTest {
+class GameFormTest : public fe_test::FrontEndTest, protected game_test::FakeServices {
 protected:
     void SetUp() override {
         FrontEndTest::SetUp();
@@ -86,27 +76,17 @@ protected:
         FrontEndTest::TearDown();
     }
 
+    GameFormTest() {
+        now = 50'000;
+        dblClick = 150;  // below 200: 500 is kept for pauses and the end
+    }
+
     Services services() {
-        Services s;
-        s.clock = [this] { return now; };
-        s.randomize = [] { platform::Randomize(1); };
-        s.rnd = platform::Rnd;
-        s.playWave = [this](const QString& file) {
-            const int nr = QFileInfo(QString(file).replace('\\', '/')).fileName().mid(1).toInt();
-            sounds.push_back(nr);
-            log << QString("sound %1").arg(nr);
+        noted = [this](const QString& line) {
+            log << line;
+            if (atMci && line.startsWith("mci ")) atMci(line.mid(4));
         };
-        s.mci = [this](const QString& c) {
-            mci << c;
-            log << "mci " + c;
-            if (atMci) atMci(c);
-            return 0;
-        };
-        s.getDblClick = [this] { return dblClick; };
-        s.setDblClick = [this](int ms) {
-            dblClick = ms;
-            log << QString("dblclick %1").arg(ms);
-        };
+        Services s = FakeServices::services();
         s.pace = [this](uint32_t) {
             ++frameCount;
             if (atFrame) atFrame(frameCount);
@@ -183,13 +163,9 @@ protected:
     }
 
     Services saved;
-    uint32_t now = 50'000;
-    int dblClick = 150;  // below 200: 500 is kept for pauses and the end
     int frameCount = 0;
     bool armed = false;  // the timer after the last tick or restore
     int interval = 0;
-    std::vector<int> sounds;
-    QStringList mci;
     QStringList setUpMci;  // the media commands of the set-up
     QStringList log;
     std::function<void(int frame)> atFrame;

@@ -29,13 +29,7 @@ protected:
         GameTest::SetUp();
         setUpGame();
         // Draws come from a script; an empty script gives 0.
-        game.sv.rnd = [this] {
-            ++draws;
-            if (rolls.empty()) return 0.0;
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.0);
         takeSounds();
     }
 
@@ -60,9 +54,6 @@ protected:
     QRect pieceSquare(int spoke, int ring) const {
         return {st.SlotPos[1][spoke][ring] - 6, st.SlotPos[2][spoke][ring] - 6, geo::kPiece, geo::kPiece};
     }
-
-    std::deque<double> rolls;
-    int draws = 0;
 };
 
 TEST_F(MatchesTest, CheckMatchesFindsOneColouredSpokesAndRings) {

@@ -15,12 +15,7 @@ protected:
         GameTest::SetUp();
         G().HiScore[1][2] = " 90000";
         setUpGame();
-        game.sv.rnd = [this] {
-            if (rolls.empty()) return 0.9;
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.9);
     }
 
     // A game played into a state with something in every region a redraw knows.
@@ -150,8 +145,6 @@ protected:
         EXPECT_FALSE(field.persistent());
         EXPECT_EQ(persistent().pixel(320, 240) & 0xFFFFFF, 0xFF00FFu);
     }
-
-    std::deque<double> rolls;
 };
 
 // An exposure after a resume: the persistent image (here magenta) shows, and

@@ -12,24 +12,12 @@ namespace {
 
 std::pair<int, int> xy(Pt p) { return {p.x, p.y}; }
 
-// A danger dot as the screen must show it: the dot picture laid over the
-// background through the dot mask (lit), or the background alone (unlit).
-QImage dotLook(Pt at, int pun) {
-    const GamePictures& pic = GamePictures::get();
-    QImage img = pic.Back.copy(at.x, at.y, geo::kDotW, geo::kDotH);
-    if (pun != 0) {
-        platform::BitBlt(img, 0, 0, geo::kDotW, geo::kDotH, pic.Mask[13], 0, 0, Rop::MergePaint);
-        platform::BitBlt(img, 0, 0, geo::kDotW, geo::kDotH, pic.Pun[pun], 0, 0, Rop::SrcAnd);
-    }
-    return img;
-}
-
 // The dots of tube t as level shows them: pairs 1..level amber, all green at 5.
 ::testing::AssertionResult dotsShowLevel(const QImage& window, int t, int level) {
     for (int pair = 1; pair <= 5; ++pair)
         for (const Pt& at : geo::kDangerDot[t][pair]) {
             const int pun = level >= 5 ? 7 : pair <= level ? 6 : 0;
-            if (window.copy(at.x, at.y, geo::kDotW, geo::kDotH) != dotLook(at, pun))
+            if (window.copy(at.x, at.y, geo::kDotW, geo::kDotH) != pixo::dangerDot(at, pun))
                 return ::testing::AssertionFailure()
                        << "tube " << t << " level " << level << ": dot of pair " << pair << " at (" << at.x << ", "
                        << at.y << ")";
@@ -42,8 +30,8 @@ QImage dotLook(Pt at, int pun) {
 QImage composedTube(const GameData& st, int t) {
     const GamePictures& pic = GamePictures::get();
     QImage img = pic.Back.copy();
-    drawLamps(img, st);
-    drawPiece(img, st.Tube[TX][t], st.Tube[TY][t], geo::kTube[t].code, st.Tube[TColour][t]);
+    pixo::lamps(img, st);
+    pixo::pieceOnSpoke(img, st.Tube[TX][t], st.Tube[TY][t], geo::kTube[t].code, st.Tube[TColour][t]);
     const Pt cap = geo::kTube[t].cap;
     platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
     platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Kup[3 + t], 0, 0, Rop::SrcAnd);
@@ -101,7 +89,7 @@ TEST_F(TubeTest, TubePiecesRollBetweenTheirTurningPlaces) {
                 innerFrames[t].push_back(f);
             }
             if (f > 125 && f % 5 == 0) {
-                ASSERT_TRUE(sameIn(window(), composedTube(st, t), tubeBand(t))) << "tube " << t << " frame " << f;
+                ASSERT_TRUE(pixo::sameRect(window(), composedTube(st, t), tubeBand(t))) << "tube " << t << " frame " << f;
             }
         }
     }
