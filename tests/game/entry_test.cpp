@@ -393,3 +393,45 @@ TEST_F(EntryTest, NewPieceTakesQueueHelpOrRandomColour) {
         EXPECT_EQ(st.Help[1], c.helpAfter[1]);
     }
 }
+
+// ---------------------------------------------------------------- ring presses around a slide
+
+// The board is busy from the entry's start to the frame after the arrival:
+// every entry step clears the flag and a slide sets it again, so a press on a
+// ring is refused until the first entry step after the arrival, then taken.
+TEST_F(EntryTest, RingPressesAreRefusedWhileAPieceSlidesIn) {
+    setUpGame();
+    const auto ringPressTaken = [&] {
+        game.MouseDown(1, 120, 50);  // ring 2
+        const bool taken = st.Rotate != 0;
+        st.Rotate = 0;
+        return taken;
+    };
+    ASSERT_TRUE(ringPressTaken());
+    readyToEnter(1);
+    frames(1);
+    ASSERT_EQ(st.Tube[TEntry][1], 11);
+    for (int k = 1; st.Tube[TEntry][1] == 11; ++k) {
+        ASSERT_LE(k, 26);
+        EXPECT_FALSE(ringPressTaken()) << "before slide frame " << k;
+        frames(1);
+    }
+    ASSERT_NE(st.Board[8][1], 0);
+    EXPECT_FALSE(ringPressTaken()) << "after the arrival frame";
+    frames(1);
+    EXPECT_TRUE(ringPressTaken()) << "after the next entry step";
+}
+
+// The target ring is chosen when the entry starts: a piece put on that slot
+// during the slide is replaced by the arriving one.
+TEST_F(EntryTest, ArrivingPieceReplacesOneOnItsSlot) {
+    setUpGame();
+    readyToEnter(1);
+    const int colour = st.Tube[TColour][1];
+    frames(1);
+    ASSERT_EQ(st.Entry[2][1], 1);
+    st.Board[8][1] = colour % 4 + 1;
+    for (int k = 0; k < 30 && st.Tube[TEntry][1] == 11; ++k) frames(1);
+    ASSERT_EQ(st.Tube[TEntry][1], 0);
+    EXPECT_EQ(st.Board[8][1], colour);
+}

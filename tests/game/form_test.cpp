@@ -598,6 +598,27 @@ TEST_F(GameFormTest, EscDuringABonusRoundGivesItUpWithoutAQuestion) {
     EXPECT_EQ(st().BounceMax, 9);
 }
 
+// Esc zeroes the phase with the step length: the give-up's step comes at once,
+// at phase 1 without the wrap's sound 12, whatever phase the round stood at.
+TEST_F(GameFormTest, EscInABonusRoundRestartsTheDotPhase) {
+    GameForm* f = startGame();
+    ASSERT_NE(f, nullptr);
+    st().BonusMode = 2;
+    st().Cnt[3] = 40;
+    st().Cnt[4] = 5;
+    std::vector<int> firstFrame;
+    atFrame = [&](int n) {
+        if (n == 1) {
+            firstFrame = takeSounds();
+            postSpace(f);
+        }
+    };
+    postEsc(f);
+    EXPECT_EQ(tick(f), 2);
+    EXPECT_EQ(st().BonusMode, 0);
+    EXPECT_EQ(firstFrame, (std::vector<int>{2, 4})) << "time up and the clear's first step; no wrap of the phase";
+}
+
 // ------------------------------------------------------------ game over
 
 TEST_F(GameFormTest, GameOverShowsThePlateFor1500msClosesTheSongAndEndsTheGameInOrder) {

@@ -348,3 +348,22 @@ TEST_F(GameTest, TheTargetCountdownIsServedWhateverElseRuns) {
     EXPECT_EQ(st.StoState[1], 0);
     EXPECT_GE(st.StoState[2], 1);
 }
+
+// The magazine step comes before the entry step: in a frame that starts both,
+// the magazine's sound 11 plays before the gate's sound 10.
+TEST_F(GameTest, TheMagazineStepRunsBeforeTheEntryStep) {
+    setUpGame();
+    st.Board[1][3] = 2;  // for the north magazine to take
+    st.Gate[1] = 1;
+    st.Tube[talvo::TColour][1] = 3;  // the NW piece turns at its open gate in this frame
+    st.Tube[talvo::TX][1] = 210;
+    st.Tube[talvo::TY][1] = 129;
+    st.Tube[talvo::TStepX][1] = 1;
+    st.Tube[talvo::TStepY][1] = 1;
+    game.MagPressClick(0);
+    takeSounds();
+    game.Frame();
+    ASSERT_EQ(st.Tube[talvo::TEntry][1], 11);
+    ASSERT_EQ(st.MagPiece[0][1], 2);
+    EXPECT_EQ(takeSounds(), (std::vector<int>{11, 10}));
+}

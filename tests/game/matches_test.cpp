@@ -232,25 +232,28 @@ TEST_F(MatchesTest, EveryEighthClearSpeedsUpDownToThree) {
     EXPECT_EQ(st.ClearsToLevel, 4);
 }
 
-// The 1-in-11 draw for a countdown: only when none runs; a shown target still goes.
+// The 1-in-11 draw for a countdown: only when none runs, and never in the
+// clear that opens a bonus round; a shown target still goes.
 TEST_F(MatchesTest, CountdownChanceDrawnOnlyWhenNoneRuns) {
     struct Case {
         const char* what;
-        int countdown, target;
+        int bonusMode, countdown, target;
         double roll;
         int draws, countdownAfter, score;
     };
     const Case cases[] = {
-        {"countdown running", 57, 0, 4.5 / 11, 0, 57, 50},
-        {"idle, draws 5", 0, 0, 4.5 / 11, 1, 200, 50},
-        {"idle, draws 4", 0, 0, 3.5 / 11, 1, 0, 50},
-        {"idle, draws 6", 0, 0, 5.5 / 11, 1, 0, 50},
-        {"target shows, draws 5", 0, 3, 4.5 / 11, 1, 200, 550},
+        {"countdown running", 0, 57, 0, 4.5 / 11, 0, 57, 50},
+        {"idle, draws 5", 0, 0, 0, 4.5 / 11, 1, 200, 50},
+        {"idle, draws 4", 0, 0, 0, 3.5 / 11, 1, 0, 50},
+        {"idle, draws 6", 0, 0, 0, 5.5 / 11, 1, 0, 50},
+        {"target shows, draws 5", 0, 0, 3, 4.5 / 11, 1, 200, 550},
+        {"the clear that opens a round", 2, 0, 3, 4.5 / 11, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         G().GameScore = 0;
         st.Cnt[2] = 0;
+        st.BonusMode = c.bonusMode;
         st.StoState[1] = c.countdown;
         st.StoState[2] = c.target;
         rolls = {c.roll};
@@ -262,4 +265,16 @@ TEST_F(MatchesTest, CountdownChanceDrawnOnlyWhenNoneRuns) {
         EXPECT_EQ(st.StoState[2], 0);
         EXPECT_EQ(G().GameScore, c.score);
     }
+}
+
+// The last step removes and unmarks the marked slots that hold a piece; a
+// mark on a slot that is empty by then stays.
+TEST_F(MatchesTest, LastStepLeavesTheMarksOfEmptySlots) {
+    setBoard("g.......", "........", "........");
+    st.Marked[1][3] = 1;
+    st.Marked[3][2] = 1;
+    st.ClearStep = 1;
+    game.ClearStepFrame();
+    EXPECT_EQ(st.Board[1][3], 0);
+    EXPECT_EQ(marks(), "........ ..x..... ........");
 }

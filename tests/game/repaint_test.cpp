@@ -191,3 +191,21 @@ TEST_F(RepaintTest, DangerLevelFiveWarnsAgainOutsideABonusRound) {
         EXPECT_EQ(takeSounds(), mode == 0 ? std::vector<int>{8} : std::vector<int>{}) << "resume, mode " << mode;
     }
 }
+
+// Every open gate's lamp is drawn again and its spoke's ring-3 piece over it:
+// the SE lamp overlaps that piece the most.
+TEST_F(RepaintTest, PaintDrawsEachOpenLampThenItsRingThreePieceOverIt) {
+    for (int g = 1; g <= 4; ++g) st.Board[geo::kCornerSpoke[g]][3] = g;
+    game.Paint();
+    for (int g = 1; g <= 4; ++g) {
+        st.LampClick = g;
+        game.ToggleGate();
+    }
+    expectPaintRedraws();
+    const QImage board = composedBoard();
+    for (int g = 1; g <= 4; ++g) {
+        const geo::Pt p = piecePlace(geo::kCornerSpoke[g], 3);
+        EXPECT_TRUE(pixo::sameRect(window(), board, geo::kLamp[g].x, geo::kLamp[g].y, 24, 24)) << "gate " << g;
+        EXPECT_TRUE(pixo::sameRect(window(), board, p.x, p.y, 27, 27)) << "gate " << g;
+    }
+}

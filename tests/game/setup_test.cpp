@@ -199,6 +199,26 @@ TEST_F(GameTest, ResetGameSetsTheResetColumnAndLeavesEverythingElse) {
     EXPECT_EQ(G().BestScore, 12345);
 }
 
+// Row 1's score text may hold up to eleven digits: a best score beyond the
+// 32-bit range is held at its largest value.
+TEST_F(GameTest, BestScoreFromTheTableIsHeldAtThe32BitLimit) {
+    const struct {
+        const char* text;
+        int32_t best;
+    } table[] = {
+        {" 2147483646", 2147483646},
+        {" 2147483647", 2147483647},
+        {" 2147483648", 2147483647},
+        {" 99999999999", 2147483647},
+    };
+    setUpGame();
+    for (const auto& row : table) {
+        G().HiScore[1][2] = row.text;
+        game.ResetGame();
+        EXPECT_EQ(G().BestScore, row.best) << row.text;
+    }
+}
+
 TEST_F(GameTest, TheStateStartsAtZeroForTheRun) {
     talvo::GameData fresh;
     EXPECT_EQ(fresh.GameState, 0);

@@ -199,3 +199,41 @@ TEST_F(TubeTest, WarningSoundAtLevelFiveOnlyOutsideABonusRound) {
         EXPECT_EQ(takeSounds(), c.atNextBounce) << "bonus mode " << c.bonusMode;
     }
 }
+
+// Levels 1 to 4 each light their own pair and leave the others as they show,
+// so on a field with no dots lit only that pair lights up.
+TEST_F(TubeTest, EachLevelOneToFourLightsItsOwnPairOnly) {
+    for (int t = 1; t <= 4; ++t)
+        for (int level = 1; level <= 4; ++level) {
+            freshGame();
+            game.Dots(t, level);
+            for (int pair = 1; pair <= 5; ++pair)
+                for (const Pt& at : geo::kDangerDot[t][pair])
+                    EXPECT_EQ(window().copy(at.x, at.y, geo::kDotW, geo::kDotH),
+                              pixo::dangerDot(at, pair == level ? 6 : 0))
+                        << "tube " << t << " level " << level << ": dot of pair " << pair;
+        }
+}
+
+// The occupied cap is drawn over its piece in the work surface only; the
+// screen gets it with the piece's square. A piece far from its cap leaves the
+// cap on the screen as the background shows it.
+TEST_F(TubeTest, OccupiedCapReachesTheScreenOnlyWithThePiecesSquare) {
+    setUpGame();
+    for (int t = 1; t <= 4; ++t) {
+        const geo::TubeGeom& g = geo::kTube[t];
+        st.Tube[TX][t] = st.Tube[TOldX][t] = g.innerTurn.x;
+        st.Tube[TY][t] = st.Tube[TOldY][t] = g.innerTurn.y;
+        st.Tube[TStepX][t] = g.outward.x;
+        st.Tube[TStepY][t] = g.outward.y;
+    }
+    frames(1);
+    for (int t = 1; t <= 4; ++t) {
+        const Pt cap = geo::kTube[t].cap;
+        const QImage clean = background().copy(cap.x, cap.y, geo::kCap, geo::kCap);
+        ASSERT_NE(game.WorkDC->image().copy(cap.x, cap.y, geo::kCap, geo::kCap).convertToFormat(QImage::Format_RGB32),
+                  clean.convertToFormat(QImage::Format_RGB32))
+            << "tube " << t << ": the occupied cap is drawn in the work surface";
+        EXPECT_EQ(window().copy(cap.x, cap.y, geo::kCap, geo::kCap), clean) << "tube " << t;
+    }
+}
