@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
-#include <vector>
+#include <array>
 
 namespace kubrin_soak {
 
@@ -31,11 +31,17 @@ bool isPieceColour(Rgb c) {
 struct Place {
     int col, row;
 };
-std::vector<Place> placesOf(const kubrin::Matrix& m, int figX, int figY) {
-    std::vector<Place> out;
+struct Places {
+    std::array<Place, 16> at;
+    int n = 0;
+    const Place* begin() const { return at.data(); }
+    const Place* end() const { return at.data() + n; }
+};
+Places placesOf(const kubrin::Matrix& m, int figX, int figY) {
+    Places out;
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j)
-            if (m[i][j] != 0) out.push_back({figX + i - 1, figY - j + 1});
+            if (m[i][j] != 0) out.at[out.n++] = {figX + i - 1, figY - j + 1};
     return out;
 }
 
@@ -117,6 +123,10 @@ private:
             return;
         }
         const kubrin::PieceKind& kind = kPieces[p_.FigKind];
+        for (int r = 1; r <= kRows; ++r) {
+            rowCounts_[r] = 0;
+            for (int c = 1; c <= kColumns; ++c) rowCounts_[r] += p_.Grid[c][r] != 0;
+        }
         int best = -1000000;
         for (int t = 1; t <= kind.states; ++t)
             for (int x = -2; x <= kColumns; ++x) {
@@ -140,17 +150,13 @@ private:
         int y = kRows;
         if (!freeAt(y)) return -1000000;
         while (freeAt(y - 1)) --y;
-        auto grid = p_.Grid;
-        int top = 0;
+        // A row is full when the piece's cells fill the gaps the locked ones leave.
+        std::array<int, kRows + 1> filled = rowCounts_;
+        int top = 0, full = 0;
         for (const kubrin::Cell& c : cells) {
-            grid[x + c.col - 1][y - c.row + 1] = -1;
-            top = std::max(top, y - c.row + 1);
-        }
-        int full = 0;
-        for (int r = 1; r <= kRows; ++r) {
-            bool f = true;
-            for (int col = 1; col <= kColumns; ++col) f = f && grid[col][r] != 0;
-            full += f;
+            const int row = y - c.row + 1;
+            full += ++filled[row] == kColumns;
+            top = std::max(top, row);
         }
         return 100 * full - top;
     }
@@ -194,7 +200,9 @@ private:
             if (k != Key::Up && p_.Turn != turn) return fail("a side move turned the piece");
             if (lockedNow != lockedBefore) return fail("a side move or turn locked cells");
         }
-        return checkBoard();
+        // What a key can change; the step after it checks the whole board.
+        if (lockedNow != locked_) return fail("the drop locked " + std::to_string(lockedNow - lockedBefore) + " cells");
+        return checkPiece();
     }
 
     // ---------------------------------------------------------------- step
@@ -261,36 +269,43 @@ private:
         return true;
     }
 
+    // The falling piece: whole, in its turn, on the board, on free cells,
+    // shown in its colour.
+    bool checkPiece() {
+        if (p_.FigKind < 0 || p_.FigKind > 7) return fail("no such kind");
+        if (p_.FigKind == 0) return true;
+        const kubrin::PieceKind& kind = kPieces[p_.FigKind];
+        if (p_.FigColor != kind.color) return fail("the piece has another kind's colour");
+        if (p_.Turn < 1 || p_.Turn > kind.states) return fail("no such turn");
+        kubrin::Matrix want{};
+        for (const kubrin::Cell& c : kind.cells[p_.Turn - 1]) want[c.col][c.row] = -1;
+        if (want != p_.Fig) return fail("the piece is not its kind in its turn");
+        for (const Place& at : placesOf(p_.Fig, p_.FigX, p_.FigY)) {
+            if (at.col < 1 || at.col > kColumns || at.row < 1 || at.row > kRows)
+                return fail("a piece cell off the board");
+            if (p_.Grid[at.col][at.row] != 0 && !overlapped_) return fail("the falling piece overlaps a locked cell");
+            if (board_.cell(at.col, at.row) != p_.FigColor) return fail("the falling piece is not shown");
+        }
+        return true;
+    }
+
     bool checkBoard() {
         for (int c = 0; c <= kColumns; ++c)
             for (int r = 0; r <= kRows; ++r) {
                 const int g = p_.Grid[c][r];
-                if (g != 0 && g != -1) return fail("Grid(" + std::to_string(c) + ", " + std::to_string(r) + ") holds " + std::to_string(g));
+                if (g != 0 && g != -1)
+                    return fail("Grid(" + std::to_string(c) + ", " + std::to_string(r) + ") holds " +
+                                std::to_string(g));
                 if ((c == 0 || r == 0) && g != 0) return fail("a margin cell of Grid is locked");
             }
         if (countLocked() != locked_)
             return fail(std::to_string(countLocked()) + " locked cells, " + std::to_string(locked_) +
                         " after the pieces locked and the rows removed");
-        // The falling piece: whole, in its turn, on the board, on free cells.
-        std::vector<bool> piece(kColumns * kRows, false);
-        if (p_.FigKind < 0 || p_.FigKind > 7) return fail("no such kind");
-        if (p_.FigKind > 0) {
-            const kubrin::PieceKind& kind = kPieces[p_.FigKind];
-            if (p_.FigColor != kind.color) return fail("the piece has another kind's colour");
-            if (p_.Turn < 1 || p_.Turn > kind.states) return fail("no such turn");
-            kubrin::Matrix want{};
-            for (const kubrin::Cell& c : kind.cells[p_.Turn - 1]) want[c.col][c.row] = -1;
-            if (want != p_.Fig) return fail("the piece is not its kind in its turn");
-            for (const Place& at : placesOf(p_.Fig, p_.FigX, p_.FigY)) {
-                if (at.col < 1 || at.col > kColumns || at.row < 1 || at.row > kRows)
-                    return fail("a piece cell off the board");
-                if (p_.Grid[at.col][at.row] != 0 && !overlapped_)
-                    return fail("the falling piece overlaps a locked cell");
-                piece[Board::coor(at.col, at.row)] = true;
-            }
-        }
-        // Every cell: a locked one in a piece colour, the falling piece in its
-        // colour, every other one white.
+        if (!checkPiece()) return false;
+        std::array<bool, kColumns * kRows> piece{};
+        if (p_.FigKind > 0)
+            for (const Place& at : placesOf(p_.Fig, p_.FigX, p_.FigY)) piece[Board::coor(at.col, at.row)] = true;
+        // Every other cell: a locked one in a piece colour, a free one white.
         for (int c = 1; c <= kColumns; ++c)
             for (int r = 1; r <= kRows; ++r) {
                 const Rgb shown = board_.cell(c, r);
@@ -300,9 +315,7 @@ private:
                     // paints white the locked cells it leaves.
                     if (!isPieceColour(shown) && !(overlapped_ && shown == kWhite))
                         return fail("a locked cell shows no piece colour" + where());
-                } else if (piece[Board::coor(c, r)]) {
-                    if (shown != p_.FigColor) return fail("the falling piece is not shown" + where());
-                } else if (shown != kWhite) {
+                } else if (!piece[Board::coor(c, r)] && shown != kWhite) {
                     return fail("a free cell is not white" + where());
                 }
             }
@@ -326,6 +339,7 @@ private:
     int64_t landings_ = 0, rows_ = 0;
     int targetX_ = 4, turnsLeft_ = 0;
     bool dropIt_ = false;
+    std::array<int, kRows + 1> rowCounts_{};  // locked cells by row, for the plan
     // A piece came in over locked cells of its colour: from then on this
     // game's locked cells may show white.
     bool overlapped_ = false;

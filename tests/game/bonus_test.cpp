@@ -65,7 +65,7 @@ protected:
                     EXPECT_EQ(crop(window(), p.x, p.y, 4, 5), crop(background(), p.x, p.y, 4, 5))
                         << "tube " << t << " pair " << pair;
     }
-    // The dots of every tube as the step timer's phase shows them: phases 1
+    // The dots of tube t as the step timer's phase shows them: phases 1
     // to 4 the pair of that number amber, phase 5 all five pairs green.
     ::testing::AssertionResult dotsShowPhase(int t, int phase) const {
         for (int pair = 1; pair <= 5; ++pair)
