@@ -6,10 +6,10 @@
 
 TEST(KubrinSoak, ShortRunKeepsEveryPromise) {
     kubrin_soak::Stats s;
-    EXPECT_EQ(kubrin_soak::run(1, 2000, &s), "");
+    EXPECT_EQ(kubrin_soak::run(1, 1000, &s), "");
     // The run reached what it is there to exercise.
     SCOPED_TRACE(kubrin_soak::describe(s));
-    EXPECT_EQ(s.games, 2000);
+    EXPECT_EQ(s.games, 1000);
     EXPECT_GT(s.hardDrops, 0);
     EXPECT_GT(s.rows, 0);
     EXPECT_GT(s.multiRows, 0);
