@@ -5,7 +5,6 @@
 #include <deque>
 
 using namespace game_test;
-using platform::Rop;
 using talvo::G;
 namespace geo = talvo::geo;
 
@@ -89,8 +88,7 @@ protected:
         for (int s = 1; s <= 8; ++s)
             for (int r = 1; r <= 3; ++r) {
                 const geo::Pt p = geo::kPatternDot[s][r];
-                platform::BitBlt(want, p.x, p.y, 9, 9, pics().Mask[12], 0, 0, Rop::MergePaint);
-                platform::BitBlt(want, p.x, p.y, 9, 9, pics().Pun[st.Pattern[s][r]], 0, 0, Rop::SrcAnd);
+                pixo::transparent(want, p.x, p.y, 9, 9, pics().Mask[12], 0, 0, pics().Pun[st.Pattern[s][r]], 0, 0);
             }
         const geo::Rect i = geo::kIndicator;
         EXPECT_EQ(at(i), want.copy(i.x, i.y, i.w, i.h));

@@ -4,7 +4,6 @@
 using namespace game_test;
 using namespace talvo;
 using geo::Pt;
-using platform::Rop;
 
 namespace {
 
@@ -47,8 +46,7 @@ protected:
         const GamePictures& pic = GamePictures::get();
         const Pt at = geo::kTube[t].cap;
         QImage img = background().copy(at.x, at.y, geo::kCap, geo::kCap);
-        platform::BitBlt(img, 0, 0, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
-        platform::BitBlt(img, 0, 0, geo::kCap, geo::kCap, pic.Kup[t - 1], 0, 0, Rop::SrcAnd);
+        pixo::transparent(img, 0, 0, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, pic.Kup[t - 1], 0, 0);
         return img;
     }
     QImage capOnWindow(int t) const {
@@ -112,8 +110,8 @@ TEST_F(EntryTest, ToggleRedrawsTheRingThreePieceOverTheLamp) {
     }
     // Without the redraw the SE lamp would cut into its piece.
     QImage lampOver = composedBoard();
-    platform::BitBlt(lampOver, geo::kLamp[3].x, geo::kLamp[3].y, geo::kLampSize, geo::kLampSize,
-                     GamePictures::get().Pf_Lamp, 50, 0, Rop::SrcCopy);
+    pixo::paste(lampOver, geo::kLamp[3].x, geo::kLamp[3].y, geo::kLampSize, geo::kLampSize,
+                GamePictures::get().Pf_Lamp, 50, 0);
     EXPECT_FALSE(pixo::sameRect(lampOver, composedBoard(), slotSquare(4, 3)));
 }
 

@@ -5,7 +5,6 @@
 using namespace game_test;
 using namespace talvo;
 using geo::Pt;
-using platform::Rop;
 
 namespace {
 
@@ -42,7 +41,7 @@ protected:
         for (int m = 1; m <= 4; ++m) {
             if (st.MagPiece[0][m] == 0) continue;
             const QRect r = pictureRect(m);
-            platform::BitBlt(img, r.x(), r.y(), r.width(), r.height(), litMagazine(m), 0, 0, Rop::SrcCopy);
+            pixo::paste(img, r.x(), r.y(), r.width(), r.height(), litMagazine(m), 0, 0);
             pixo::pieceOnSpoke(img, st.MagPiece[1][m], st.MagPiece[2][m], geo::kMag[m].spoke, st.MagPiece[0][m]);
         }
         return img;

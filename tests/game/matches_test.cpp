@@ -165,8 +165,8 @@ TEST_F(MatchesTest, ClearAnimationShowsSilhouetteInvertedAndYellow) {
     EXPECT_EQ(game.WorkDC->image(), workBefore);
     QImage expected = game.CleanDC->image().copy(sq);
     const QPoint hole = QPoint(st.SlotPos[1][2][2], st.SlotPos[2][2][2]) - sq.topLeft();
-    platform::BitBlt(expected, hole.x(), hole.y(), 15, 15, game.CleanDC->image(), geo::kHoleTile[2].x,
-                     geo::kHoleTile[2].y, Rop::SrcCopy);
+    pixo::paste(expected, hole.x(), hole.y(), 15, 15, game.CleanDC->image(), geo::kHoleTile[2].x,
+                geo::kHoleTile[2].y);
     EXPECT_EQ(crop(window(), sq.x(), sq.y(), 27, 27), expected);
     EXPECT_EQ(st.Board[2][2], 0);
     EXPECT_EQ(st.Marked[2][2], 0);

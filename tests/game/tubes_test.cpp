@@ -6,7 +6,6 @@
 using namespace game_test;
 using namespace talvo;
 using geo::Pt;
-using platform::Rop;
 
 namespace {
 
@@ -33,8 +32,7 @@ QImage composedTube(const GameData& st, int t) {
     pixo::lamps(img, st);
     pixo::pieceOnSpoke(img, st.Tube[TX][t], st.Tube[TY][t], geo::kTube[t].code, st.Tube[TColour][t]);
     const Pt cap = geo::kTube[t].cap;
-    platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
-    platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Kup[3 + t], 0, 0, Rop::SrcAnd);
+    pixo::transparent(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, pic.Kup[3 + t], 0, 0);
     return img;
 }
 
