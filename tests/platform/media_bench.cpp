@@ -1,13 +1,20 @@
 // media_bench [SONG] [ROUNDS]: how long each media command holds the calling
-// thread (the one that draws), with the real SDL_mixer back end. The commands
+// thread (the one that draws), with the real back end. The commands
 // come in the games' own order and at a player's pace. Run by hand, e.g.
 //   SDL_AUDIODRIVER=dummy media_bench run/talvo/Sound/M02.mid
 // SDL_SOUNDFONTS chooses the soundfont as it does for the games.
+//
+// media_bench replay SCRIPT: plays a game's sounds and song commands at their
+// frames (7 ms each), for a capture through SDL's disk driver. Each line of
+// SCRIPT is "W frame path" (an effect) or "M frame command"; paths under
+// "/soak/Sound/" are taken from the built program's sound folder. Prints the
+// dump's size (SDL_DISKAUDIOFILE) when each command is sent.
 #include "platform/media.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <sys/resource.h>
@@ -19,8 +26,50 @@
 
 using namespace platform;
 
+namespace {
+
+int replay(const QString& script) {
+    QFile f(script);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "no script %s\n", qPrintable(script));
+        return 2;
+    }
+    if (!audioAvailable()) {
+        std::fprintf(stderr, "no audio device\n");
+        return 2;
+    }
+    const QString dump = QString::fromLocal8Bit(qgetenv("SDL_DISKAUDIOFILE"));
+    const auto where = [&] { return dump.isEmpty() ? qint64(-1) : QFileInfo(dump).size(); };
+    QElapsedTimer clock;
+    clock.start();
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        const int a = line.indexOf(' '), b = line.indexOf(' ', a + 1);
+        if (a < 0 || b < 0) continue;
+        const qint64 frame = line.mid(a + 1, b - a - 1).toLongLong();
+        QString rest = line.mid(b + 1);
+        rest.replace("/soak/Sound/", TALVO_SOUND_DIR "/");
+        rest.replace("\\", "/");
+        while (clock.elapsed() < frame * 7) QThread::usleep(500);
+        if (line.startsWith('W')) {
+            sndPlaySound(rest);
+        } else {
+            std::printf("%lld %lld %s\n", static_cast<long long>(where()), static_cast<long long>(frame),
+                        qPrintable(rest));
+            mciSendString(rest);
+        }
+    }
+    QThread::msleep(2000);
+    std::printf("%lld end\n", static_cast<long long>(where()));
+    shutdownAudio();
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "replay") return replay(QString::fromLocal8Bit(argv[2]));
     const QString song = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(TALVO_SOUND_DIR "/M02.mid");
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     if (!QFileInfo(song).isFile()) {
