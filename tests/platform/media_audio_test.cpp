@@ -279,24 +279,28 @@ TEST(MediaAudio, AnEffectReplacesTheOneThatPlays) {
     EXPECT_TRUE(quietAfter(s.after + seconds(0.4), 0.5)) << "the replaced effect goes on";
 }
 
-// Every change of a playing song fades: the largest step from one sample to
-// the next around the command stays that of the music itself, where a hard
-// cut jumps by the height of the wave.
+// Every change of a playing song fades: its loudness falls by steps no
+// larger than a fade's, where a hard cut drops from full to nothing at once.
 TEST(MediaAudio, SongChangesFadeWithoutAClick) {
     const QString song = folder->path() + "/held.mid";
-    // A flute, near a pure tone, held for a minute.
+    // A flute, near a pure tone (523 Hz), held for a minute.
     ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{72, 0, 192 * 60, 127}}, 73)));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
-    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
 
-    const auto steps = [](qint64 from, qint64 end) {
+    // The loudest fall from one 2 ms block (a period of the tone) to the next.
+    const auto largestFall = [](qint64 from, qint64 end) {
         if (!reached(end)) return -1;
         const QByteArray bytes = dump(from, end);
         const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
-        int largest = 0;
-        for (qsizetype i = 2; i < bytes.size() / 2; ++i)
-            largest = std::max(largest, std::abs(int(samples[i]) - int(samples[i - 2])));  // same channel
-        return largest;
+        constexpr qsizetype kBlock = 2 * 88;  // samples, both channels
+        int fall = 0, previous = -1;
+        for (qsizetype b = 0; b + kBlock <= bytes.size() / 2; b += kBlock) {
+            int peak = 0;
+            for (qsizetype i = b; i < b + kBlock; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+            if (previous >= 0) fall = std::max(fall, previous - peak);
+            previous = peak;
+        }
+        return fall;
     };
     const char* changes[] = {"stop Musik", "seek Musik to 0", "play Musik from 0", "close Musik"};
     for (const char* change : changes) {
@@ -306,13 +310,13 @@ TEST(MediaAudio, SongChangesFadeWithoutAClick) {
         Sent s = send("play Musik from 0");
         const std::optional<qint64> onset = firstAtLeast(s.before, s.after + kMargin + seconds(2), kLoud);
         ASSERT_TRUE(onset) << "the held note is not heard before " << change;
-        // Its own steps, once it is steady.
-        const int own = steps(*onset + seconds(0.3), *onset + seconds(0.5));
-        ASSERT_GT(own, 0);
+        const int level = peakBetween(*onset + seconds(0.3), *onset + seconds(0.5));
+        ASSERT_GT(level, kLoud);
         ASSERT_TRUE(reached(*onset + seconds(0.6)));
         s = send(change);
-        const int around = steps(s.before, s.after + kMargin + seconds(0.2));
-        EXPECT_LE(around, own * 2) << "\"" << change << "\" cuts the song hard (steps of " << own << " before)";
+        // The dump may end right where the change lands: the block before counts too.
+        const int fall = largestFall(s.before - seconds(0.004), s.after + kMargin + seconds(0.2));
+        EXPECT_LE(fall, level / 3) << "\"" << change << "\" cuts the song hard (its level " << level << ")";
     }
     mciSendString("close Musik");
 }
