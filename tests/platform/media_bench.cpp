@@ -4,6 +4,9 @@
 //   SDL_AUDIODRIVER=dummy media_bench run/talvo/Sound/M02.mid
 // SDL_SOUNDFONTS chooses the soundfont as it does for the games.
 //
+// It ends with the delay of the first sound after a rest and the CPU time at
+// rest.
+//
 // media_bench replay SCRIPT: plays a game's sounds and song commands at their
 // frames (7 ms each), for a capture through SDL's disk driver. Each line of
 // SCRIPT is "W frame path" (an effect) or "M frame command"; paths under
@@ -129,6 +132,21 @@ int main(int argc, char** argv) {
         std::printf("%-28s %6.2f ms %6.2f ms %6.2f ms\n", qPrintable(label), v[v.size() / 2],
                     v[v.size() * 9 / 10], v.back());
     }
+
+    // The first sound after a rest: from the call until the effect is on
+    // the open device's stage (its callback renders it in its next buffer).
+    std::vector<double> wakes;
+    for (int i = 0; i < 5; ++i) {
+        QThread::msleep(2500);  // silence: the device rests
+        QElapsedTimer t;
+        t.start();
+        sndPlaySound(QString(TALVO_SOUND_DIR "/S11.wav"));
+        settleMedia();
+        wakes.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(wakes.begin(), wakes.end());
+    std::printf("first sound after a rest: on the device after %.2f ms (median), %.2f ms (max)\n",
+                wakes[wakes.size() / 2], wakes.back());
 
     // Idle: the device open, a wave played once, then nothing sounds for a
     // while. CPU time of the whole process and of SDL's mixing thread.
