@@ -203,8 +203,8 @@ struct JobThread {
     // An SDL thread: SDL frees what it keeps per thread (its error text)
     // when such a thread ends, but never for others.
     SDL_Thread* thread = nullptr;
-    // Run while the queue is empty; returns how long to wait before it is
-    // run again, zero for not until the next job.
+    // Run whenever the queue has been emptied; returns how long to wait
+    // before it is run again, zero for not until the next job.
     std::chrono::milliseconds (*whileIdle)() = nullptr;
 };
 
@@ -223,18 +223,18 @@ JobThread& mixer() {
 int runJobs(void* data) {
     JobThread& t = *static_cast<JobThread*>(data);
     std::unique_lock<std::mutex> held(t.lock);
-    std::chrono::milliseconds again{0};
     while (!t.quit) {
         if (t.jobs.empty()) {
             t.idle.notify_all();
-            if (again.count() == 0) t.wake.wait(held);
-            else t.wake.wait_for(held, again);
-            again = std::chrono::milliseconds(0);
-            if (t.whileIdle && t.jobs.empty() && !t.quit) {
+            std::chrono::milliseconds again{0};
+            if (t.whileIdle) {
                 held.unlock();
                 again = t.whileIdle();
                 held.lock();
+                if (!t.jobs.empty() || t.quit) continue;
             }
+            if (again.count() == 0) t.wake.wait(held);
+            else t.wake.wait_for(held, again);
             continue;
         }
         std::function<void()> job = std::move(t.jobs.front());
@@ -242,7 +242,6 @@ int runJobs(void* data) {
         t.busy = true;
         held.unlock();
         job();
-        if (t.whileIdle) again = t.whileIdle();
         held.lock();
         t.busy = false;
     }
