@@ -51,8 +51,8 @@ int replay(const QString& script) {
         if (a < 0 || b < 0) continue;
         const qint64 frame = line.mid(a + 1, b - a - 1).toLongLong();
         QString rest = line.mid(b + 1);
-        rest.replace("/soak/Sound/", TALVO_SOUND_DIR "/");
         rest.replace("\\", "/");
+        rest.replace("/soak/Sound/", TALVO_SOUND_DIR "/");
         while (clock.elapsed() < frame * 7) QThread::usleep(500);
         if (line.startsWith('W')) {
             sndPlaySound(rest);
