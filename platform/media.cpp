@@ -58,7 +58,7 @@ constexpr int kTailBuffers = kRate / kBufferFrames;
 constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
 // The frames the synthesizer renders between two ticks of a player.
 constexpr int kSynthBlock = 64;
-// The synthesizer's gain: the level the songs are made for (SDL_mixer's own).
+// The synthesizer's gain: the level the songs are made for.
 constexpr float kSongGain = 1.2f;
 
 // The system's General MIDI soundfonts, first found wins.

@@ -1,5 +1,5 @@
 // The mix as the player hears it: each song rendered offline through
-// FluidSynth as SDL_mixer drives it, with the effects laid over its loudest
+// FluidSynth as the player drives it, with the effects laid over its loudest
 // passage at the program's own volumes (both full).
 #include "platform/media.h"
 #include "sound_measure.h"

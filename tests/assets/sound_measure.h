@@ -1,6 +1,6 @@
 #pragma once
 // Hearing the songs and effects as the program plays them, without a sound
-// device: songs rendered offline through FluidSynth as SDL_mixer drives it,
+// device: songs rendered offline through FluidSynth as the player drives it,
 // effects read from their waves, and the measures the mix is judged by.
 #include "smf.h"
 
@@ -17,7 +17,7 @@
 namespace sound_measure {
 
 constexpr int kRate = 44100;  // the mixer's rate
-// SDL_mixer drives FluidSynth at gain 1.2 at full music volume, the volume
+// The player drives FluidSynth at gain 1.2 at full music volume, the volume
 // the program leaves it at.
 constexpr float kMusicGain = 1.2f;
 
@@ -27,7 +27,7 @@ using Stereo = std::vector<float>;
 using smf::readFile;
 
 // A Standard MIDI File played once from its start to its end, as the MIDI
-// decoder of SDL_mixer plays it (FluidSynth's own player, reverb and chorus on).
+// player plays it (FluidSynth's own player, reverb and chorus on).
 inline Stereo renderSong(const std::vector<uint8_t>& smf, const std::vector<std::string>& soundFonts) {
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", kRate);
