@@ -32,7 +32,10 @@ public:
         setWindowTitle("Talvo");
         setShownInTaskbar(false);
         setEnabledForm(false);
-        setAttribute(Qt::WA_ShowWithoutActivating);  // disabled: never takes the keyboard
+        // Disabled: never takes the keyboard, not even from a click during
+        // the pause, which would keep the menu from coming up in front.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     }
     ~LogoForm() override {
         if (G().Logo == this) G().Logo = nullptr;
@@ -139,6 +142,7 @@ void NameBox::keyPressEvent(QKeyEvent* e) {
 MainForm::MainForm() : picture_(":/talvo/Main.png") {
     setWindowTitle("Talvo");
     setShownInTaskbar(false);
+    setGroundPicture(picture_.toImage());  // each step of the unrolling shows the picture only
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto area = [this](const menu::Rect& r, void (MainForm::*handler)()) {
@@ -234,7 +238,10 @@ void MainForm::Load() {
         trace(QString("height %1").arg(h));
         present();  // every step reaches the screen
         if (!self || g.quitting) return;
+        // In front of the splash, also where a window manager put it beneath.
+        if (h == 0) raise();
     }
+    raise();
     activateWindow();  // a window of no height could not take the keyboard
 
     // The high-score file, once a run.
@@ -297,6 +304,7 @@ bool MainForm::ownerNamePrompt() {
     Bitte->hide();
     UserName->hide();
     setMenuEnabled(true);
+    setFocus();  // the hidden box would keep the keys (Esc) to itself
     storeOwnerName();
     return true;
 }

@@ -1,10 +1,14 @@
 #include "platform/events.h"
 
+#include "platform/form.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWindow>
 #include <chrono>
 #include <thread>
@@ -20,6 +24,37 @@ std::function<void()>& beepHook() {
     static std::function<void()> h;
     return h;
 }
+
+// Room in a title bar beside its caption: the window's icon, the close
+// button and the manager's margins.
+constexpr int kTitleBarRoom = 100;
+
+// A message box as a dialog: its title bar carries the close button only and
+// is wide enough for the whole title; the box is centred on the window it
+// belongs to, frame and all.
+class Box : public QMessageBox {
+public:
+    explicit Box(QWidget* owner) : QMessageBox(owner) {
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);  // sizes the box to its text
+        QFont caption = font();
+        caption.setBold(true);
+        const int titleWidth = QFontMetrics(caption).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+        if (width() < titleWidth) setFixedWidth(titleWidth);
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible()) return;
+        const QMargins frame = expectedFrame(this);
+        const QSize outer = size().grownBy(frame);
+        const QPoint centre = owner->frameGeometry().center();
+        const QPoint corner(centre.x() - (outer.width() - 1) / 2, centre.y() - (outer.height() - 1) / 2);
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    }
+};
 }  // namespace
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -69,7 +104,15 @@ void setMessageBoxHook(MessageBoxHook hook) { boxHook() = std::move(hook); }
 int MsgBox(const QString& text, int flags, const QString& title, QWidget* parent) {
     if (boxHook()) return boxHook()({text, flags, title});
 
-    QMessageBox box(parent);
+    // The window in front has the keyboard back when the box closes: a window
+    // manager may give it to none of ours.
+    QPointer<QWidget> front = QApplication::activeWindow();
+    if (!front && parent) front = parent->window();
+    const auto giveBack = qScopeGuard([&front] {
+        if (front && front->isVisible() && !front->isMinimized()) front->activateWindow();
+    });
+
+    Box box(parent);
     box.setWindowTitle(title);
     QString shown = text;
     shown.replace("\r\n", "\n").replace('\r', '\n');

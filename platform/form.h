@@ -3,6 +3,8 @@
 // expect (load, show, hide, enable, unload), window state with a resize
 // callback, activation once per showing, and a key preview.
 #include <QCursor>
+#include <QImage>
+#include <QMargins>
 #include <QWidget>
 #include <functional>
 
@@ -24,6 +26,11 @@ void setScreenGeometryForTesting(const QRect& pixels);
 
 // Places a child control in twips (left, top, width, height).
 void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+// The frame that the window manager will put around the top-level window w,
+// asked of it before w is shown (waiting a moment for its answer); none
+// without a window manager.
+QMargins expectedFrame(QWidget* w);
 
 enum class WindowState { Normal, Minimized };
 enum class Border { None, FixedSingle };
@@ -54,6 +61,11 @@ public:
     // does it in its own time; a few seconds at most), then draws the form.
     // No user input is handled meanwhile.
     void present();
+
+    // The window system fills what the program has not drawn yet with this
+    // picture (the strip that a growing form gains, before its paint), so no
+    // bare ground shows meanwhile. Where the window system offers it (X).
+    void setGroundPicture(const QImage& picture);
 
     // Off: the desktop's task bar lists no entry for the form.
     void setShownInTaskbar(bool on) { shownInTaskbar_ = on; }
@@ -96,6 +108,7 @@ private:
     void windowSystemAnswered(const QEvent* e);
     void enterState(WindowState s);
     void raiseResize();
+    void showGround();
 
     WindowState state_ = WindowState::Normal;
     bool keyPreview_ = false;
@@ -110,6 +123,8 @@ private:
     QEventLoop* placing_ = nullptr;         // present() waits for the window system
     bool placedAsAsked_ = true;             // so far in this showing
     bool shownInTaskbar_ = true;
+    QImage ground_;
+    WId groundOn_ = 0;                      // the native window that shows ground_
 };
 
 // A transparent click area over a painted background, with a custom cursor.

@@ -369,6 +369,21 @@ TEST_F(NamePromptTest, IsAnOpaquePlateWithReadableLetteringAndAFieldLetIntoIt) {
     EXPECT_GE(contrast(field, medianAndDarkest(plate, recess).first), 3);
 }
 
+// The name box, hidden once the name is in, keeps no key: on a start that
+// asks no disclaimer Esc on the menu ends the program.
+TEST_F(NamePromptTest, OnceTheNameIsInTheMenuHasTheKeyboard) {
+    whilePrompting({[](MainForm* m) {
+        m->UserName->setFocus();  // the player clicks into the box
+        type(m, "Bea");
+    }});
+    loadMain();
+    MainForm* m = mainForm();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Escape);
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(NamePromptTest, EndingTheProgramDuringThePromptReturnsAtOnce) {
     whilePrompting({[](MainForm* m) { m->close(); }});
     loadMain();

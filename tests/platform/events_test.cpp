@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -90,6 +91,8 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     std::vector<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::WindowFlags flags;
+    QRect geometry;
 };
 
 // Inspects the modal box once it is up, then answers it with a key.
@@ -105,6 +108,8 @@ void answerWith(Seen& seen, Qt::Key key) {
         seen.icon = box->icon();
         for (QAbstractButton* b : box->buttons()) seen.buttons.push_back(box->standardButton(b));
         if (box->defaultButton()) seen.defaultButton = box->standardButton(box->defaultButton());
+        seen.flags = box->windowFlags();
+        seen.geometry = box->geometry();
         QTest::keyClick(box, key);
     });
 }
@@ -141,5 +146,29 @@ TEST(Events, RealMessageBoxFollowsTheFlags) {
         std::sort(seen.buttons.begin(), seen.buttons.end());
         EXPECT_EQ(seen.buttons, c.buttons);
         EXPECT_EQ(seen.defaultButton, c.defaultButton);
+    }
+}
+
+// A box is a dialog with a close button only, wide enough for its whole
+// title beside the title bar's icon and button, and centred on the window it
+// belongs to (here borderless, as Talvo's screens).
+TEST(Events, RealMessageBoxIsADialogCentredOnItsWindowShowingItsWholeTitle) {
+    QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    owner.setGeometry(100, 80, 640, 480);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    for (const QString& title : {QString("Kubrin"), QString("A title far wider than its box")}) {
+        SCOPED_TRACE(title.toStdString());
+        Seen seen;
+        answerWith(seen, Qt::Key_Return);
+        EXPECT_EQ(MsgBox("Pause.", MB_OK, title, &owner), IDOK);
+        EXPECT_EQ(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(seen.flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        QFont caption = QApplication::font();
+        caption.setBold(true);
+        EXPECT_GE(seen.geometry.width(), QFontMetrics(caption).horizontalAdvance(title) + 80);
+        EXPECT_LE(std::abs(seen.geometry.center().x() - owner.geometry().center().x()), 1);
+        EXPECT_LE(std::abs(seen.geometry.center().y() - owner.geometry().center().y()), 1);
     }
 }
