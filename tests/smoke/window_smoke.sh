@@ -6,6 +6,7 @@
 set -u
 talvo="$1"
 kubrin="$2"
+frame_watch="$(dirname "$talvo")/../frame_watch"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -149,9 +150,18 @@ cp -r "$(dirname "$talvo")" "$work/talvo"
 
 # First start: splash, the menu unrolling over it, the owner's name, the
 # disclaimer; then the menu has the keyboard: Esc ends the program.
+# The screens' place is watched frame by frame meanwhile: no white ground
+# (the window manager's) shows while the menu grows, only pictures.
+"$frame_watch" 192 144 640 480 "$work/watched" >"$work/frames" 2>&1 &
+watcher=$!
 pid="$(start talvo)"
 # The splash stays beneath the menu until the name is entered.
 windows="$(wait_settled talvo 2 "640 480")" || fail "no splash and menu of Talvo"
+touch "$work/watched"
+wait "$watcher" || fail "the screen could not be watched: $(cat "$work/frames")"
+read -r frames white <"$work/frames"
+[ "$white" -le 640 ] || fail "a white ground of $white pixels showed while the menu unrolled ($frames frames seen)"
+echo "ok: talvo menu unrolls showing pictures only ($frames frames seen)"
 logo="$(head -1 <<<"$windows")"
 main="$(tail -1 <<<"$windows")"
 until_true placed_at "$logo" "192 144" || fail "the splash is at $(client_geometry "$logo"), not centred"
@@ -179,6 +189,14 @@ xdotool key y  # Yes
 until_true box_gone || fail "the disclaimer stayed after Yes"
 placed_at "$main" "192 144" || fail "after the first start the menu is at $(client_geometry "$main")"
 until_true is_active "$main" || fail "after the first start the menu does not have the keyboard"
+# Another program's window over the menu: once it closes, the menu has the
+# keyboard again.
+xmessage -geometry 300x100+362+334 "In front of the menu" >/dev/null 2>&1 &
+cover=$!
+cover_active() { is_active "$(top_client xmessage)"; }
+until_true cover_active || fail "another program's window did not take the keyboard"
+kill "$cover"
+until_true is_active "$main" || fail "after another window closed the menu does not have the keyboard"
 xdotool key Escape
 until_true ended "$pid" || fail "Esc on the menu after the first start did not end Talvo"
 echo "ok: talvo menu has the keyboard after the name and the disclaimer"
@@ -201,6 +219,29 @@ click 512 440  # Options
 options="$(wait_new_top talvo "$before" "640 480")" || fail "Options did not open"
 check_talvo_screen "$options" options
 until_true is_active "$options" || fail "Options does not have the keyboard"
+# High Score In without an export file: a box centred on Options, frame and
+# all; once it is answered Options has the keyboard again.
+box_named() { xwininfo -root -tree | grep "\"$1\"" | grep -oE '0x[0-9a-f]+' | head -1; }
+scorefile_box() { [ -n "$(box_named ScoreFile)" ]; }
+click 620 484  # High Score In
+until_true scorefile_box || fail "no box after High Score In without an export file"
+box="$(box_named ScoreFile)"
+until_true is_active "$box" || fail "the ScoreFile box does not have the keyboard"
+centred_on_options() {
+  local x y w h extents
+  read -r x y w h <<<"$(client_geometry "$box")"
+  extents="$(xprop -id "$box" _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+')"
+  [ -n "$extents" ] || return 1
+  IFS=', ' read -r left right top bottom <<<"$extents"
+  # Twice the centre of the frame's outer edge against twice Options' centre.
+  local cx=$((2 * (x - left) + w + left + right)) cy=$((2 * (y - top) + h + top + bottom))
+  [ $((cx - 1024)) -ge -2 ] && [ $((cx - 1024)) -le 2 ] && [ $((cy - 768)) -ge -2 ] && [ $((cy - 768)) -le 2 ]
+}
+until_true centred_on_options ||
+  fail "the ScoreFile box is at $(client_geometry "$box") with a frame of $(xprop -id "$box" _NET_FRAME_EXTENTS), not centred on Options"
+xdotool key Return
+until_true is_active "$options" || fail "after the ScoreFile box Options does not have the keyboard"
+echo "ok: talvo box centred on its screen, which has the keyboard back after it"
 xdotool key Escape
 until_true is_active "$main" || fail "back from Options the menu does not have the keyboard"
 
@@ -214,6 +255,35 @@ until_true is_active "$main" || fail "back from High Score the menu does not hav
 placed_at "$main" "192 144" || fail "back from High Score the menu is at $(client_geometry "$main")"
 xdotool key Escape
 until_true ended "$pid" || fail "Esc on the menu did not end Talvo"
+
+# Third start with the settings but no high-score file: the owner's name is
+# asked again, without the disclaimer. A click on the splash during its pause
+# leaves the menu to come up in front of it, with the keyboard; once the name
+# is entered the menu has the keyboard: Esc ends the program.
+rm -f "$work/talvo/Talvo.dat"
+pid="$(start talvo)"
+splash_seen() { [ -n "$(top_client talvo)" ]; }
+until_true splash_seen || fail "no splash at the third start"
+click 300 200
+# The splash's window is made first: it has the lower number.
+menu_in_front() {
+  local ids top
+  ids="$(clients talvo)"
+  [ "$(grep -c . <<<"$ids")" -eq 2 ] || return 1
+  top="$(tail -1 <<<"$ids")"
+  [ $((top)) -gt $(($(head -1 <<<"$ids"))) ] && is_active "$top"
+}
+until_true menu_in_front || fail "after a click on the splash the menu is not in front with the keyboard"
+main="$(top_client talvo)"
+click 512 401  # into the name box
+xdotool type --delay 30 "Bea"
+xdotool key Return
+splash_gone() { [ "$(clients talvo)" = "$main" ]; }
+until_true splash_gone || fail "the name did not end the prompt at the third start"
+until_true is_active "$main" || fail "after the name the menu does not have the keyboard"
+xdotool key Escape
+until_true ended "$pid" || fail "Esc on the menu after the name did not end Talvo"
+echo "ok: talvo menu in front of a clicked splash, and has the keyboard after the name"
 
 # ---------------------------------------------------------------- Kubrin
 # Its forms have a frame; the frame's outer corner stands at the form's place.
