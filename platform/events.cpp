@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -41,11 +42,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override {
-        QMessageBox::showEvent(e);  // sizes the box to its text
-        QFont caption = font();
-        caption.setBold(true);
-        const int titleWidth = QFontMetrics(caption).horizontalAdvance(windowTitle()) + kTitleBarRoom;
-        if (width() < titleWidth) setFixedWidth(titleWidth);
+        // The box sizes itself to its layout (also later, again): a row as
+        // wide as the title bar needs goes into it.
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !titleRoom_) {
+            QFont caption = font();
+            caption.setBold(true);
+            titleRoom_ = new QSpacerItem(QFontMetrics(caption).horizontalAdvance(windowTitle()) + kTitleBarRoom,
+                                         0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            grid->addItem(titleRoom_, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+        QMessageBox::showEvent(e);
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         if (!owner || !owner->isVisible()) return;
         const QMargins frame = expectedFrame(this);
@@ -54,6 +60,9 @@ protected:
         const QPoint corner(centre.x() - (outer.width() - 1) / 2, centre.y() - (outer.height() - 1) / 2);
         setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
     }
+
+private:
+    QSpacerItem* titleRoom_ = nullptr;  // owned by the layout
 };
 }  // namespace
 

@@ -108,6 +108,7 @@ void answerWith(Seen& seen, Qt::Key key) {
         seen.icon = box->icon();
         for (QAbstractButton* b : box->buttons()) seen.buttons.push_back(box->standardButton(b));
         if (box->defaultButton()) seen.defaultButton = box->standardButton(box->defaultButton());
+        QCoreApplication::processEvents();  // a box may size itself again once shown
         seen.flags = box->windowFlags();
         seen.geometry = box->geometry();
         QTest::keyClick(box, key);
