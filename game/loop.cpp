@@ -57,7 +57,7 @@ void Rules::Frame() {
     ClearStepFrame();
     if (st.StoState[1] != 0) StoTick();
     // 12. The wait.
-    if (sv.pace) sv.pace(st.FrameStart);
+    if (sv.pace) sv.pace(st.FrameStart, frameMs());
     // 13.
     if (back_) back_->setPersistent(st.SavedRedraw != 0);
 }

@@ -161,7 +161,7 @@ struct Soak::Impl {
         talvo::Services s;
         if (opt.realTime) {
             s.clock = platform::timeGetTime;
-            s.pace = [this](uint32_t frameStart) { pacer.wait(frameStart, 7); };
+            s.pace = [this](uint32_t frameStart, uint32_t frameMs) { pacer.wait(frameStart, frameMs); };
         } else {
             s.clock = [this] { return now; };
         }
