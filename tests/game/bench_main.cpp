@@ -106,10 +106,17 @@ int main(int argc, char** argv) {
         };
         const auto [lmin, lmax] = range(length);
         const auto [pmin, pmax] = range(period);
-        const long long late = std::count_if(length.begin(), length.end(), [](double v) { return v > 8.1; });
-        std::printf("paced loop over %.1f s, %zu frames:\n", wall, length.size());
-        std::printf("  frame length min %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms; %lld longer than 8.1 ms\n",
-                    lmin, mean(length), percentile(length, 0.99), lmax, late);
+        const auto longer = [&](double ms) {
+            return static_cast<long long>(std::count_if(length.begin(), length.end(), [ms](double v) { return v > ms; }));
+        };
+        const long long late = longer(8.1), veryLate = longer(10.0);
+        const double share = 100.0 / double(length.size());
+        std::printf("paced loop over %.1f s, %zu frames (%.1f a second):\n", wall, length.size(),
+                    double(length.size()) / wall);
+        std::printf("  frame length min %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n", lmin, mean(length),
+                    percentile(length, 0.99), lmax);
+        std::printf("  longer than 8.1 ms: %lld (%.2f%%); longer than 10 ms: %lld (%.2f%%)\n", late,
+                    late * share, veryLate, veryLate * share);
         std::printf("  loop period  min %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n", pmin, mean(period),
                     percentile(period, 0.99), pmax);
         const double use = 100.0 * cpu / wall;
