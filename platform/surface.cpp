@@ -6,12 +6,14 @@ namespace platform {
 
 namespace {
 // Applies op to each pixel of a w x h block, rows `stride` bytes apart; the
-// result is always opaque.
+// result is always opaque. Source and destination never share pixels here.
+// Kept out of line: inside the copy's clipping its loop lost its registers.
 template <typename Op>
-void combine(uchar* dst, qsizetype dstStride, const uchar* src, qsizetype srcStride, int w, int h, Op op) {
+[[gnu::noinline]] void combine(uchar* __restrict dst, qsizetype dstStride, const uchar* __restrict src,
+                               qsizetype srcStride, int w, int h, Op op) {
     for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
-        QRgb* d = reinterpret_cast<QRgb*>(dst);
-        const QRgb* s = reinterpret_cast<const QRgb*>(src);
+        QRgb* __restrict d = reinterpret_cast<QRgb*>(dst);
+        const QRgb* __restrict s = reinterpret_cast<const QRgb*>(src);
         for (int i = 0; i < w; ++i) d[i] = op(d[i], s[i]) | 0xFF000000u;
     }
 }
