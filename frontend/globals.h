@@ -10,6 +10,10 @@ class Form;
 
 namespace talvo {
 
+// Every screen of Talvo (Logo, Main, Options, Score, Game) in twips: 640 x 480 pixels.
+inline constexpr int kScreenW = 9600;
+inline constexpr int kScreenH = 7200;
+
 struct Globals {
     int32_t Setting[12] = {};   // 1..11, see the settings file
     int32_t Song[6] = {};       // 0: game song number, 1..5: song lengths in seconds

@@ -22,11 +22,11 @@ constexpr int kRows = 10;         // rows 1..10 go into the high-score file
 constexpr int kExportRows = 8;    // seven entries and the check row
 constexpr int kOwnerRow = 8;
 constexpr int kNameWidth = 29;
-// What the table holds of an imported entry: the name box's length and the
-// longest score text an entry gets (" " and ten digits), so that a saved
+// What the table holds of a text read from a file: the name box's length and
+// the longest score text an entry gets (" " and ten digits), so that a saved
 // table always fits the reader's 5000 bytes.
-constexpr int kImportedNameLength = 30;
-constexpr int kImportedScoreLength = 11;
+constexpr int kNameLength = 30;
+constexpr int kScoreLength = 11;
 const QString kHiScoreFile = QStringLiteral("Talvo.dat");
 const QString kExportFile = QStringLiteral("Talvo.EXP");
 const QString kBoxTitle = QStringLiteral("ScoreFile");
@@ -70,12 +70,20 @@ std::optional<ScoreContainer::Contents> readContainer(const QString& path, int r
     return ScoreContainer::read(*bytes, rowsWanted);
 }
 
-// A high-score file that does not read back whole is kept beside the new one
-// as "<name>.bad" before it is replaced, so that no entry is lost unseen.
+// True when the table holds every text of the rows as they stand.
+bool fitsTheTable(const QList<ScoreRow>& rows) {
+    return std::all_of(rows.begin(), rows.end(), [](const ScoreRow& r) {
+        return r.name.size() <= kNameLength && r.score.size() <= kScoreLength;
+    });
+}
+
+// A high-score file that does not read back whole, or holds texts longer than
+// the table keeps, is kept beside the new one as "<name>.bad" before it is
+// replaced, so that nothing is lost unseen.
 bool keepIfDamaged(const QString& path) {
     if (!platform::isRegularFile(path)) return true;  // nothing there to lose
     const auto contents = readContainer(path, kRows);
-    if (contents && contents->whole) return true;
+    if (contents && contents->whole && fitsTheTable(contents->rows)) return true;
     return platform::copyFile(path, path + ".bad");
 }
 
@@ -149,9 +157,11 @@ void LoadHiScore(const QString& extension) {
     // Missing: the table stays empty. Damaged: the rows read whole are kept.
     const auto contents = readContainer("Talvo" + extension, kRows);
     if (!contents) return;
+    // A file written elsewhere may hold longer texts than ours; kept whole,
+    // they would make the next save longer than the reader takes.
     for (int n = 1; n <= kRows; ++n) {
-        nameOf(n) = contents->rows[n - 1].name;
-        scoreOf(n) = contents->rows[n - 1].score;
+        nameOf(n) = contents->rows[n - 1].name.left(kNameLength);
+        scoreOf(n) = contents->rows[n - 1].score.left(kScoreLength);
     }
 }
 
@@ -185,8 +195,8 @@ void importHiScore(QWidget* parent) {
         if (e.name.isEmpty() && e.score.isEmpty()) continue;
         // Longer texts are cut to what the table can hold; the value is that
         // of the text the table keeps.
-        const QString name = e.name.left(kImportedNameLength);
-        const QString score = e.score.left(kImportedScoreLength);
+        const QString name = e.name.left(kNameLength);
+        const QString score = e.score.left(kScoreLength);
         rankEntry(scoreValue(score), name, score);
     }
     platform::MsgBox("Score-Mix\rOK!", platform::MB_OK + platform::MB_ICONINFORMATION, kBoxTitle, parent);

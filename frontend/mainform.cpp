@@ -2,6 +2,7 @@
 
 #include "frontend/globals.h"
 #include "frontend/highscore.h"
+#include "frontend/screen_geometry.h"
 #include "frontend/music.h"
 #include "frontend/optionsform.h"
 #include "frontend/settings.h"
@@ -22,8 +23,6 @@ namespace talvo {
 
 namespace {
 
-constexpr int kScreenW = 9600;
-constexpr int kScreenH = 7200;
 constexpr int kUnrollStep = 600;
 
 // The splash: a picture on a dark purple ground, no behaviour of its own.
@@ -54,6 +53,8 @@ void sizeScreen(platform::Form* f) {
     f->setBoundsTwips(0, 0, kScreenW, kScreenH);
     f->centre();
 }
+
+void placeOnMenu(QWidget* w, const menu::Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 
 }  // namespace
 
@@ -140,24 +141,24 @@ MainForm::MainForm() : picture_(":/talvo/Main.png") {
     setShownInTaskbar(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto area = [this](int l, int t, int w, int h, void (MainForm::*handler)()) {
+    auto area = [this](const menu::Rect& r, void (MainForm::*handler)()) {
         auto* a = new platform::ClickArea(this);
-        platform::placeTwips(a, l, t, w, h);
+        placeOnMenu(a, r);
         a->onClick = [this, handler] { (this->*handler)(); };
         return a;
     };
-    Start = area(3600, 2520, 2415, 495, &MainForm::StartClick);
-    Look = area(3240, 3240, 3135, 495, &MainForm::LookClick);
-    Opti = area(3600, 4200, 2415, 495, &MainForm::OptiClick);
-    Ex_it = area(4320, 5640, 1095, 375, &MainForm::ExitClick);
+    Start = area(menu::kStart, &MainForm::StartClick);
+    Look = area(menu::kLook, &MainForm::LookClick);
+    Opti = area(menu::kOpti, &MainForm::OptiClick);
+    Ex_it = area(menu::kExit, &MainForm::ExitClick);
 
     Bitte = new PromptPlate(this);
-    platform::placeTwips(Bitte, 3120, 3000, 3375, 1215);
+    placeOnMenu(Bitte, menu::kPrompt);
     Bitte->setCursor(platform::pointerCursor());
     Bitte->hide();
 
     UserName = new NameBox(this);
-    platform::placeTwips(UserName, 3360, 3720, 2895, 285);
+    placeOnMenu(UserName, menu::kNameBox);
     UserName->onEnter = [this] {
         OwnerName = UserName->text();
         if (promptWait_ && OwnerName.size() >= 3) promptWait_->quit();
@@ -189,26 +190,26 @@ void MainForm::Load() {
     QPointer<MainForm> self(this);
     Takt.start();
 
-    // 1. A double-click time the game's clicks can live with.
+    // A double-click time the game's clicks can live with.
     if (GetTipp() < 400) SetTipp(500);
 
-    // 2. Folders.
+    // The program folder and its sound folder.
     ProgPath = platform::programFolder();
     g.SoundPath = soundFolderOf(ProgPath);
 
-    // 3. The prompt text: an empty line, then English and German.
+    // The prompt text: an empty line, then English and German.
     Bitte->setText(QString("\n") + "                   Please enter your name:" + "\n" +
                    "             Bitte geben Sie Ihren Namen ein:");
 
-    // 4. Settings.
+    // The settings file, or the defaults.
     trace("LoadIni");
     LoadIni();
 
-    // 5. The menu song is opened, not started.
+    // The menu song is opened, not started.
     g.CmdText = openCommand("M01");
     sendMusik(g.CmdText);
 
-    // 6. Both screens sized and centred.
+    // Both screens sized and centred.
     auto* logo = new LogoForm();
     g.Logo = logo;
     sizeScreen(logo);
@@ -216,7 +217,7 @@ void MainForm::Load() {
     sizeScreen(this);
     trace("size Main");
 
-    // 7. The splash.
+    // The splash, between its two sounds.
     Sound(1);
     logo->show();
     trace("show Logo");
@@ -224,7 +225,7 @@ void MainForm::Load() {
     pauseProgram(1000);
     Sound(2);
 
-    // 8. The menu unrolls downwards over the splash.
+    // The menu unrolls downwards over the splash.
     setHeightTwips(0);
     showForm();
     trace("show Main");
@@ -236,30 +237,30 @@ void MainForm::Load() {
     }
     activateWindow();  // a window of no height could not take the keyboard
 
-    // 9. The high-score file, once a run.
+    // The high-score file, once a run.
     if (!g.hiScoreFileRead && platform::existsExactCase(ProgPath, "Talvo.dat")) {
         trace("LoadHiScore");
         LoadHiScore(".dat");
         g.hiScoreFileRead = true;
     }
 
-    // 10. The owner's name, while none is stored.
+    // The owner's name, while none is stored.
     if (g.HiScore[8][1].isEmpty()) {
         if (!ownerNamePrompt()) return;
     }
 
-    // 11. The splash goes.
+    // The splash goes.
     unloadForm(g.Logo);
     trace("unload Logo");
 
-    // 12. The score of the game just ended.
+    // The score of the game just ended.
     if (g.GameScore != 0) {
         trace("rank");
         rankPendingScore();
         if (!self || g.quitting) return;
     }
 
-    // 13. The first tick starts the menu song a second from now.
+    // The first tick starts the menu song a second from now.
     if (g.Setting[2] != 0) {
         g.TaktCount = g.Song[1] - 1;
         Takt.setInterval(1000);
@@ -267,7 +268,7 @@ void MainForm::Load() {
         trace("Takt 1000");
     }
 
-    // 14. First start.
+    // On the first start, the disclaimer question.
     if (g.Setting[11] != 0) return;
     askDisclaimer();
 }

@@ -1,13 +1,14 @@
 #include "frontend/music.h"
 
 #include "frontend/globals.h"
-#include "platform/files.h"
 #include "platform/media.h"
+
+#include <QDir>
 
 namespace talvo {
 
 QString openCommand(const QString& song) {
-    return "open " + platform::hostPath(G().SoundPath) + song + ".mid type sequencer alias Musik";
+    return "open " + G().SoundPath + song + ".mid type sequencer alias Musik";
 }
 
 void Midi(const QString& a, const QString& b) {
@@ -23,7 +24,7 @@ void Midi(const QString& a, const QString& b) {
 void Sound(int nr) {
     const QString file = QString("S%1").arg(nr, 2, 10, QChar('0'));
     trace("sound " + file);
-    platform::sndPlaySound(platform::hostPath(G().SoundPath + file), platform::SND_ASYNC);
+    platform::sndPlaySound(QDir(G().SoundPath).filePath(file), platform::SND_ASYNC);
 }
 
 bool MusikLoop() {

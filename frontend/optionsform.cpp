@@ -201,7 +201,7 @@ void openOptions() {
     auto* o = new OptionsForm();
     g.Options = o;
     o->Load();  // touching the form loads it first
-    o->setBoundsTwips(0, 0, 9600, 7200);
+    o->setBoundsTwips(0, 0, kScreenW, kScreenH);
     o->centre();
     o->showForm();
     o->setEnabledForm(true);

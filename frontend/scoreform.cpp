@@ -3,6 +3,7 @@
 #include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/music.h"
+#include "frontend/screen_geometry.h"
 
 #include <QCloseEvent>
 #include <QPixmap>
@@ -11,8 +12,6 @@
 namespace talvo {
 
 namespace {
-constexpr int kFormWidth = 9600;
-constexpr int kFormHeight = 7200;
 constexpr int kSlideStep = 300;
 
 std::function<void(int)>& moveRecorder() {
@@ -42,7 +41,7 @@ ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
     setWindowTitle("Score");
     setShownInTaskbar(false);
     setFocusPolicy(Qt::StrongFocus);  // no control takes the focus: keys come here
-    setBoundsTwips(0, 0, kFormWidth, kFormHeight);
+    setBoundsTwips(0, 0, kScreenW, kScreenH);
 
     auto* back = new QLabel(this);
     back->setPixmap(QPixmap(":/talvo/Score.png"));
@@ -55,12 +54,14 @@ ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         label->setFont(font);
-        platform::placeTwips(label, 1800, 2040 + 480 * i, 6015, 375);
+        const screen::Rect& r = scores::kLine;
+        label->setGeometry(r.x, r.y + scores::kLinePitch * i, r.w, r.h);
         Punkt[i] = label;
     }
 
     Image1 = new platform::ClickArea(this);
-    platform::placeTwips(Image1, 4200, 5400, 1215, 375);
+    const screen::Rect& exit = scores::kExit;
+    Image1->setGeometry(exit.x, exit.y, exit.w, exit.h);
     Image1->onClick = [this] { leave(); };
 
     onKeyPress = [this](int& key) {
@@ -109,7 +110,7 @@ void ScoreForm::moveTop(int left, int top) {
 }
 
 void ScoreForm::showCentred() {
-    setBoundsTwips(0, 0, kFormWidth, kFormHeight);
+    setBoundsTwips(0, 0, kScreenW, kScreenH);
     centre();
     showForm();
     setEnabledForm(true);
@@ -118,9 +119,9 @@ void ScoreForm::showCentred() {
 }
 
 void ScoreForm::slideIn() {
-    const int left = (platform::screenWidthTwips() - kFormWidth) / 2;
-    const int T = (platform::screenHeightTwips() - kFormHeight) / 2;
-    setBoundsTwips(left, 0, kFormWidth, kFormHeight);
+    const int left = (platform::screenWidthTwips() - kScreenW) / 2;
+    const int T = (platform::screenHeightTwips() - kScreenH) / 2;
+    setBoundsTwips(left, 0, kScreenW, kScreenH);
     moveTop(left, -T);
     showForm();
     setEnabledForm(true);

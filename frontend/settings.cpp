@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace talvo {
 
@@ -43,6 +44,21 @@ void takeRecord(const IniRecord& r) {
     for (int k = 1; k <= 11; ++k) G().Setting[k] = r[k - 1];
 }
 
+std::optional<IniRecord> readRecord(const QString& path) {
+    if (auto lines = platform::readTextLines(path, kReadLimit)) return parseSettings(*lines);
+    return std::nullopt;
+}
+
+// A settings file that did not read whole (a line that is no number, too few
+// numbers, a value read as its default) is kept beside the new one as
+// "<name>.bad" before it is written over, so the player's own values survive.
+bool keepIfUnread(const QString& path) {
+    if (!platform::isRegularFile(path)) return true;  // nothing there to lose
+    const auto r = readRecord(path);
+    if (r && usable(*r) == *r) return true;
+    return platform::copyFile(path, path + ".bad");
+}
+
 IniRecord currentRecord() {
     IniRecord r{};
     for (int k = 1; k <= 11; ++k) r[k - 1] = G().Setting[k];
@@ -73,18 +89,17 @@ QStringList formatSettings(const IniRecord& record) {
     return out;
 }
 
-QString soundFolderOf(const QString& progPath) { return progPath + "/Sound/"; }
+QString soundFolderOf(const QString& progPath) { return platform::hostPathIn(progPath, "\\Sound\\"); }
 
 void copySongs() {
     for (int i = 0; i <= 5; ++i) G().Song[i] = G().Setting[5 + i];
 }
 
 void LoadIni() {
-    const QString folder = platform::hostPath(G().SoundPath);
+    const QString& folder = G().SoundPath;
     std::optional<IniRecord> r;
     const QString name = presentName(folder);
-    if (!name.isEmpty())
-        if (auto lines = platform::readTextLines(folder + name, kReadLimit)) r = parseSettings(*lines);
+    if (!name.isEmpty()) r = readRecord(QDir(folder).filePath(name));
     takeRecord(usable(r.value_or(kDefaultSettings)));
     copySongs();
 }
@@ -96,12 +111,13 @@ void LoadIniOptions(QString& progPath) {
 }
 
 bool writeSettingsFile() {
-    const QString folder = platform::hostPath(G().SoundPath);
+    const QString& folder = G().SoundPath;
     // A file kept as "TALVO.INI" is written over in place rather than beside.
     QString name = presentName(folder);
     if (name.isEmpty()) name = kNames[0];
     // A failed write leaves the old file whole; the player is told and goes on.
-    if (platform::writeTextLines(folder + name, formatSettings(currentRecord()))) return true;
+    const QString path = QDir(folder).filePath(name);
+    if (keepIfUnread(path) && platform::writeTextLines(path, formatSettings(currentRecord()))) return true;
     reportUnwritten(name, QApplication::activeWindow());
     return false;
 }

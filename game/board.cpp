@@ -22,10 +22,9 @@ void Rules::InitSlots() {
 }
 
 void Rules::ReadHitColors() {
-    static constexpr geo::Pt kPoint[8] = {{120, 120}, {120, 80}, {120, 50}, {120, 20},
-                                         {30, 30},   {220, 30}, {220, 220}, {30, 220}};
     for (int i = 0; i < 8; ++i)
-        st.HitColor[i] = static_cast<int32_t>(platform::GetPixel(pic_->R_Maske, kPoint[i].x, kPoint[i].y));
+        st.HitColor[i] =
+            static_cast<int32_t>(platform::GetPixel(pic_->R_Maske, geo::kHitPoint[i].x, geo::kHitPoint[i].y));
 }
 
 void Rules::MouseDown(int button, int x, int y) {
@@ -84,7 +83,7 @@ void Rules::RotationStep() {
 
 void Rules::firstHalf(int r) {
     for (int s = 1; s <= 8; ++s) {
-        const int x = st.SlotPos[1][s][r] - 6, y = st.SlotPos[2][s][r] - 6;
+        const auto [x, y] = piecePlace(s, r);
         toBack(x, y, geo::kPiece, geo::kPiece, CleanDC, x, y);
     }
     // The piece moving past half-step place s, in the colour it carries.
@@ -93,7 +92,7 @@ void Rules::firstHalf(int r) {
             drawHoleTile(s, r + 3);
             return;
         }
-        const int x = st.SlotPos[1][s][r + 3] - 6, y = st.SlotPos[2][s][r + 3] - 6;
+        const auto [x, y] = piecePlace(s, r + 3);
         blt(WorkDC, x, y, geo::kPiece, geo::kPiece, CleanDC, x, y);
         pieceToWork(x, y, st.SpriteHalf[1][s][colour], st.SpriteHalf[2][s][colour], st.SpriteHalf[1][s][5],
                     st.SpriteHalf[2][s][5]);
@@ -119,7 +118,7 @@ void Rules::secondHalf(int r) {
     // The half-step pieces go from the screen and from WorkDC, so that no
     // edge of them is carried onto the screen by a later copy.
     for (int s = 1; s <= 8; ++s) {
-        const int x = st.SlotPos[1][s][r + 3] - 6, y = st.SlotPos[2][s][r + 3] - 6;
+        const auto [x, y] = piecePlace(s, r + 3);
         toBack(x, y, geo::kPiece, geo::kPiece, CleanDC, x, y);
         blt(WorkDC, x, y, geo::kPiece, geo::kPiece, CleanDC, x, y);
     }

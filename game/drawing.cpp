@@ -62,8 +62,7 @@ void Rules::pieceToWork(int x, int y, int cellX, int cellY, int maskX, int maskY
 }
 
 void Rules::drawSlotPiece(int spoke, int ring) {
-    const int x = st.SlotPos[1][spoke][ring] - 6;
-    const int y = st.SlotPos[2][spoke][ring] - 6;
+    const auto [x, y] = piecePlace(spoke, ring);
     const int c = st.Board[spoke][ring];
     pieceToWork(x, y, st.SpriteCell[1][spoke][c], st.SpriteCell[2][spoke][c], st.SpriteCell[1][spoke][5],
                 st.SpriteCell[2][spoke][5]);
@@ -78,7 +77,7 @@ void Rules::drawHoleTile(int spoke, int ring) {
 
 void Rules::drawLamp(int gate, int row) {
     const geo::Pt at = geo::kLamp[gate];
-    const int sx = 25 * (gate - 1);
+    const int sx = geo::lampTileX(gate);
     blt(WorkDC, at.x, at.y, geo::kLampSize, geo::kLampSize, pic_->Pf_Lamp, sx, row);
     blt(CleanDC, at.x, at.y, geo::kLampSize, geo::kLampSize, pic_->Pf_Lamp, sx, row);
     toBack(at.x, at.y, geo::kLampSize, geo::kLampSize, pic_->Pf_Lamp, sx, row);
@@ -142,18 +141,19 @@ void Rules::setUpDrawing() {
     for (int t = 1; t <= 4; ++t) {
         const geo::Pt at = geo::kTube[t].capEmpty;
         blt(CleanDC, at.x, at.y, geo::kCap, geo::kCap, pic_->Kup[t - 1], 0, 0);
-        blt(CleanDC, at.x, at.y + 30, geo::kCap, geo::kCap, pic_->Kup[t + 3], 0, 0);
-        blt(CleanDC, at.x, at.y + 60, geo::kCap, geo::kCap, pic_->Mask[7 + t], 0, 0);
+        blt(CleanDC, at.x, at.y + geo::kCapFullBelow, geo::kCap, geo::kCap, pic_->Kup[t + 3], 0, 0);
+        blt(CleanDC, at.x, at.y + geo::kCapMaskBelow, geo::kCap, geo::kCap, pic_->Mask[7 + t], 0, 0);
     }
     for (int r = 1; r <= 3; ++r)
         blt(CleanDC, geo::kHoleTile[r].x, geo::kHoleTile[r].y, geo::kHole, geo::kHole, pic_->Kr[r], 0, 0);
 
     // Opposite spokes share a sheet column; the half step lies one column on.
+    // A colour a row, the mask last.
     for (int s = 1; s <= 8; ++s)
         for (int c = 1; c <= 5; ++c) {
-            st.SpriteCell[1][s][c] = 54 * ((s - 1) % 4);
-            st.SpriteHalf[1][s][c] = 54 * ((s - 1) % 4) + 27;
-            st.SpriteCell[2][s][c] = st.SpriteHalf[2][s][c] = 27 * (c - 1);
+            st.SpriteCell[1][s][c] = 2 * geo::kPiece * ((s - 1) % 4);
+            st.SpriteHalf[1][s][c] = 2 * geo::kPiece * ((s - 1) % 4) + geo::kPiece;
+            st.SpriteCell[2][s][c] = st.SpriteHalf[2][s][c] = geo::kPiece * (c - 1);
         }
 }
 

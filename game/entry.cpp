@@ -95,7 +95,7 @@ void Rules::EntryStep() {
             tube(TX) += tube(TStepX);
             tube(TY) += tube(TStepY);
             // The slide ends on the slot's piece place.
-            const int tx = st.SlotPos[1][s][ring] - 6, ty = st.SlotPos[2][s][ring] - 6;
+            const auto [tx, ty] = piecePlace(s, ring);
             if (g.innerIsRight ? tube(TX) > tx : tube(TX) < tx) {
                 tube(TX) = tx;
                 tube(TY) = ty;
@@ -103,11 +103,11 @@ void Rules::EntryStep() {
                 st.Board[s][ring] = colour;
             }
             const int ox = tube(TOldX), oy = tube(TOldY);
-            blt(WorkDC, ox, oy, 29, 29, CleanDC, ox, oy);
+            blt(WorkDC, ox, oy, geo::kSlideErase, geo::kSlideErase, CleanDC, ox, oy);
             for (int r : {3, 2})
                 blt(WorkDC, st.SlotPos[1][s][r], st.SlotPos[2][s][r], geo::kHole, geo::kHole, CleanDC,
                     geo::kHoleTile[r].x, geo::kHoleTile[r].y);
-            toBack(ox, oy, 29, 29, WorkDC, ox, oy);
+            toBack(ox, oy, geo::kSlideErase, geo::kSlideErase, WorkDC, ox, oy);
             tube(TOldX) = tube(TX);
             tube(TOldY) = tube(TY);
             pieceToWork(tube(TX), tube(TY), st.SpriteCell[1][code][colour], st.SpriteCell[2][code][colour],

@@ -10,21 +10,6 @@
 
 namespace talvo {
 
-// The play field as the rules draw on it.
-class GameForm::Field : public BackSurface {
-public:
-    explicit Field(platform::PictureBox* box) : box_(box) {}
-    void bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, platform::Rop rop) override {
-        box_->bitBlt(x, y, w, h, src, sx, sy, rop);
-    }
-    bool persistent() const override { return box_->persistent(); }
-    void setPersistent(bool on) override { box_->setPersistent(on); }
-    const QImage& drawingSurface() const override { return box_->drawingSurface(); }
-
-private:
-    platform::PictureBox* box_;
-};
-
 namespace {
 platform::ClickArea* clickArea(QWidget* parent, const geo::Rect& r, bool hand) {
     auto* a = new platform::ClickArea(parent);
@@ -44,7 +29,7 @@ GameForm::GameForm() : game(TheGame()) {
     Back = new platform::PictureBox(this);
     Back->setPicture(GamePictures::get().Back);
     Back->move(0, 0);
-    field_ = std::make_unique<Field>(Back);
+    field_ = std::make_unique<PlayField>(Back);
     Back->onPaint = [this] { game.Paint(); };
 
     Talvo = clickArea(this, geo::kBoardImage, false);
@@ -97,7 +82,9 @@ void GameForm::Activate() {
 }
 
 void GameForm::TimerTick() {
-    if (game.st.LoopGo != 1) return;
+    // A tick inside the exit question's box waits for the answer: no frame
+    // runs behind the box, and Yes then ends the game after one frame.
+    if (game.st.LoopGo != 1 || asking_) return;
     // Cleared before the loop runs, so that a resume inside it arms the next entry.
     game.st.LoopGo = 0;
     GameLoop();
@@ -172,10 +159,12 @@ void GameForm::KeyPress(int& key) {
 }
 
 void GameForm::AskGameEnd() {
+    asking_ = true;
     const int answer = platform::MsgBox(QString("       Exit Game?") + "\r" + "   Spiel beenden?",
                                         platform::MB_YESNO + platform::MB_ICONQUESTION +
                                             platform::MB_DEFBUTTON2,
                                         "Game Over?", this);
+    asking_ = false;
     if (answer == platform::IDYES) game.st.GameState = Leave;
 }
 
@@ -218,7 +207,7 @@ void showGame() {
     Globals& g = G();
     auto* game = new GameForm();
     g.Game = game;
-    game->setBoundsTwips(0, 0, 9600, 7200);
+    game->setBoundsTwips(0, 0, kScreenW, kScreenH);
     game->centre();
     game->setEnabledForm(true);
     game->showForm();

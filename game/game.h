@@ -10,6 +10,21 @@
 
 namespace talvo {
 
+// A picture box as the play field the rules draw on.
+class PlayField : public BackSurface {
+public:
+    explicit PlayField(platform::PictureBox* box) : box_(box) {}
+    void bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, platform::Rop rop) override {
+        box_->bitBlt(x, y, w, h, src, sx, sy, rop);
+    }
+    bool persistent() const override { return box_->persistent(); }
+    void setPersistent(bool on) override { box_->setPersistent(on); }
+    const QImage& drawingSurface() const override { return box_->drawingSurface(); }
+
+private:
+    platform::PictureBox* box_;
+};
+
 class GameForm : public platform::Form {
     Q_OBJECT
 public:
@@ -49,10 +64,10 @@ private:
     void resume();
     void endOfGame();
 
-    class Field;
-    std::unique_ptr<Field> field_;
+    std::unique_ptr<PlayField> field_;
     bool setUp_ = false;
     bool looping_ = false;
+    bool asking_ = false;  // the exit question's box is open
 };
 
 // Start on the menu: sizes Game, centres, enables and shows it.

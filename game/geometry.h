@@ -32,11 +32,17 @@ inline constexpr Pt kHalfCentre[4][9] = {
     {{}, {361, 144}, {418, 201}, {417, 279}, {361, 336}, {280, 336}, {225, 281}, {224, 201}, {281, 144}},
 };
 
-inline constexpr int kPiece = 27;  // a piece's square
+inline constexpr int kPiece = 27;  // a piece's square, and a cell of the sprite sheet
 inline constexpr int kHole = 15;   // a hole tile's square
+// A piece on a slot: its square lies this far up and left of the hole tile's.
+inline constexpr int kPieceOverHole = (kPiece - kHole) / 2;
 
 // The hit map lies at the place of the central image.
 inline constexpr Rect kBoardImage{200, 120, 241, 241};
+// Its reference points, in its own pixels: the colours there name the zones
+// centre, rings 1..3 and corners NW, NE, SE, SW.
+inline constexpr Pt kHitPoint[8] = {{120, 120}, {120, 80}, {120, 50}, {120, 20},
+                                    {30, 30},   {220, 30}, {220, 220}, {30, 220}};
 
 // Tubes 1..4. A rolling piece moves one pixel diagonally a frame; the turning
 // tests look at x alone. Places are top-left corners of the 27 x 27 sprite.
@@ -54,7 +60,7 @@ struct TubeGeom {
     Pt startDrawn;      // a new piece's last drawn place
     Pt startStep;
     Pt cap;             // end cap, 24 x 24
-    Pt capEmpty;        // tile store: empty look, occupied look 30 below, mask 60 below
+    Pt capEmpty;        // tile store: empty look, occupied look and mask below it
     Pt slide;           // step of a piece sliding into the board
     bool innerIsRight;  // the inner end lies right of the outer end
 };
@@ -66,13 +72,21 @@ inline constexpr TubeGeom kTube[5] = {
     {4, 3, 406, {405, 323}, {1, 1}, 463, {464, 382}, {-1, -1}, {463, 381}, {464, 382}, {-1, -1}, {465, 383}, {85, 280}, {-3, -3}, false},
 };
 inline constexpr int kCap = 24;
+inline constexpr int kCapFullBelow = 30;  // the occupied look's tile lies this far below the empty one
+inline constexpr int kCapMaskBelow = 60;  // and the mask's
+// The squares restored behind a moving piece: a rolling one moves a pixel
+// diagonally, a sliding one up to three.
+inline constexpr int kRollErase = 28;
+inline constexpr int kSlideErase = 29;
 
-// Gate lamps by corner 1..4, 24 x 24; their tiles in Pf_Lamp at x 25 * (g - 1),
-// y 0 open and y 25 closed.
+// Gate lamps by corner 1..4, 24 x 24; their tiles in Pf_Lamp a column each,
+// open above and closed below.
 inline constexpr Pt kLamp[5] = {{}, {216, 135}, {402, 135}, {401, 320}, {216, 321}};
 inline constexpr int kLampSize = 24;
+inline constexpr int kLampTileStep = 25;
+inline constexpr int lampTileX(int corner) { return kLampTileStep * (corner - 1); }
 inline constexpr int kLampOpenY = 0;
-inline constexpr int kLampClosedY = 25;
+inline constexpr int kLampClosedY = kLampTileStep;
 // The spoke and the tube of each corner.
 inline constexpr int kCornerSpoke[5] = {0, 8, 2, 4, 6};
 inline constexpr int kCornerTube[5] = {0, 1, 2, 4, 3};
@@ -110,13 +124,18 @@ struct MagGeom {
     int pictureW;     // the picture's own width (one more than shown for N and W)
     Pt mouth;         // where a held piece rests
     Rect click;       // the click area MagPress(m - 1)
+    // The area redrawn as a piece travels reaches this edge on the mouth's
+    // side: the top for N, the right for E, the bottom for S, the left for W.
+    int pathEdge;
+    // N and W: the area's length is the slot's piece place (y for N, x for W) less this.
+    int spanLess;
 };
 inline constexpr MagGeom kMag[5] = {
     {},
-    {1, {288, 54, 68, 37}, 69, {307, 92}, {288, 56, 69, 65}},
-    {3, {472, 206, 34, 68}, 34, {442, 227}, {440, 200, 65, 81}},
-    {5, {287, 392, 66, 34}, 66, {307, 361}, {288, 360, 65, 65}},
-    {7, {135, 206, 36, 71}, 37, {173, 227}, {136, 208, 65, 65}},
+    {1, {288, 54, 68, 37}, 69, {307, 92}, {288, 56, 69, 65}, 92, 65},
+    {3, {472, 206, 34, 68}, 34, {442, 227}, {440, 200, 65, 81}, 474, 0},
+    {5, {287, 392, 66, 34}, 66, {307, 361}, {288, 360, 65, 65}, 393, 0},
+    {7, {135, 206, 36, 71}, 37, {173, 227}, {136, 208, 65, 65}, 173, 145},
 };
 
 // Counters: digit places from the right (place 1 the units), 14 x 15 digits.

@@ -31,13 +31,13 @@ void Rules::EnterLoop() {
 }
 
 void Rules::Frame() {
-    // 2, 3. The frame draws straight to the window.
+    // The frame draws straight to the window, the persistent image off until its end.
     st.FrameStart = sv.clock();
     if (back_) {
         st.SavedRedraw = back_->persistent() ? 1 : 0;
         back_->setPersistent(false);
     }
-    // 4. The game song, looped by whole seconds against its stored length.
+    // The game song, looped by whole seconds against its stored length.
     const int song = G().Song[0];
     if (G().Setting[2] != 0 && song >= 1 && song <= 5 &&
         secondsSince(st.FrameStart, st.MusicStart) >= uint32_t(std::max(0, G().Song[song]))) {
@@ -45,7 +45,7 @@ void Rules::Frame() {
         sv.mci("play Musik");
         st.MusicStart = wholeSecond(sv.clock());
     }
-    // 5 to 11, the game steps in their order.
+    // The game steps in their fixed order.
     ModeStep();
     if (st.LampClick >= 1 && st.LampClick <= 4) ToggleGate();
     MoveTubes();
@@ -56,9 +56,9 @@ void Rules::Frame() {
         EntryStep();
     ClearStepFrame();
     if (st.StoState[1] != 0) StoTick();
-    // 12. The wait.
+    // The wait for the end of the frame.
     if (sv.pace) sv.pace(st.FrameStart, frameMs());
-    // 13.
+    // The persistent image back as it was.
     if (back_) back_->setPersistent(st.SavedRedraw != 0);
 }
 

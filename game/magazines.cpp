@@ -29,12 +29,12 @@ void Rules::MagazineStep() {
     const geo::MagGeom& g = geo::kMag[m];
     const int s = g.spoke;
     auto piece = [&](int field) -> int32_t& { return st.MagPiece[field][m]; };
-    const auto placeX = [&](int ring) { return st.SlotPos[1][s][ring] - 6; };
-    const auto placeY = [&](int ring) { return st.SlotPos[2][s][ring] - 6; };
+    const auto placeX = [&](int ring) { return piecePlace(s, ring).x; };
+    const auto placeY = [&](int ring) { return piecePlace(s, ring).y; };
     // The path areas of N and W reach from the mouth to the slot's piece place.
     const auto setSpan = [&](int ring) {
-        if (m == 1) st.MagSpan = placeY(ring) - 65;
-        if (m == 4) st.MagSpan = placeX(ring) - 145;
+        if (m == 1) st.MagSpan = placeY(ring) - g.spanLess;
+        if (m == 4) st.MagSpan = placeX(ring) - g.spanLess;
     };
     const int top = bandTop(m);
 
@@ -81,12 +81,13 @@ void Rules::MagazineStep() {
             case 3: y = take ? std::min(y + v, g.mouth.y) : std::max(y - v, st.MagEnd); break;
             case 4: x = take ? std::max(x - v, g.mouth.x) : std::min(x + v, st.MagEnd); break;
             }
+            // The E and S areas begin the fastest step behind the piece: where it stood a frame ago.
             geo::Rect area{};
             switch (m) {
-            case 1: area = {x, 92, 27, st.MagSpan}; break;
-            case 2: area = {x - 6, y, 474 - x, 27}; break;
-            case 3: area = {x, y - 6, 27, 393 - y}; break;
-            case 4: area = {173, y, st.MagSpan, 27}; break;
+            case 1: area = {x, g.pathEdge, geo::kPiece, st.MagSpan}; break;
+            case 2: area = {x - kSpeed[1], y, g.pathEdge - x, geo::kPiece}; break;
+            case 3: area = {x, y - kSpeed[1], geo::kPiece, g.pathEdge - y}; break;
+            case 4: area = {g.pathEdge, y, st.MagSpan, geo::kPiece}; break;
             }
             blt(WorkDC, area.x, area.y, area.w, area.h, CleanDC, area.x, area.y);
             for (int ring = 1; ring <= 3; ++ring)

@@ -59,7 +59,7 @@ void Rules::ClearStepFrame() {
             for (int r = 3; r >= 1; --r) {
                 const int c = st.Board[s][r];
                 if (st.Marked[s][r] == 0 || c == 0) continue;
-                const int x = st.SlotPos[1][s][r] - 6, y = st.SlotPos[2][s][r] - 6;
+                const auto [x, y] = piecePlace(s, r);
                 const int mx = st.SpriteCell[1][s][5], my = st.SpriteCell[2][s][5];
                 if (step >= 6) {  // black silhouette
                     blt(WorkDC, x, y, geo::kPiece, geo::kPiece, SheetDC, mx, my, Rop::MergePaint);
@@ -85,7 +85,7 @@ void Rules::ClearStepFrame() {
     for (int s = 1; s <= 8; ++s)
         for (int r = 3; r >= 1; --r) {
             if (st.Marked[s][r] == 0 || st.Board[s][r] == 0) continue;
-            const int x = st.SlotPos[1][s][r] - 6, y = st.SlotPos[2][s][r] - 6;
+            const auto [x, y] = piecePlace(s, r);
             toBack(x, y, geo::kPiece, geo::kPiece, CleanDC, x, y);
             drawHoleTile(s, r);
             st.Board[s][r] = 0;

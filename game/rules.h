@@ -5,6 +5,7 @@
 // the keyboard and calls a frame at a time; the clock, the random generator,
 // sounds, media commands and the frame's wait come in through Services, so a
 // test replays a seed frame by frame.
+#include "game/geometry.h"
 #include "game/state.h"
 #include "platform/surface.h"
 
@@ -65,7 +66,8 @@ public:
 
     // ---- frame loop
     void EnterLoop();   // entering the loop: double-click time, song from the start
-    // Steps 2 to 13 of one frame: everything after the hand-over of events.
+    // One frame after the hand-over of events: the song's loop, the game steps
+    // in their fixed order and the wait for the frame's end.
     void Frame();
     void PauseAfterLoop();   // the pause's media, sound and double-click steps
     void GameOverPlate();    // the plate composed and shown
@@ -136,6 +138,10 @@ private:
                     platform::Rop rop = platform::Rop::SrcCopy);
     static void blt(platform::Surface* dst, int x, int y, int w, int h, const platform::Surface* src, int sx,
                     int sy, platform::Rop rop = platform::Rop::SrcCopy);
+    // The top-left corner of a piece on slot or half-step place (spoke, ring 1..6).
+    geo::Pt piecePlace(int spoke, int ring) const {
+        return {st.SlotPos[1][spoke][ring] - geo::kPieceOverHole, st.SlotPos[2][spoke][ring] - geo::kPieceOverHole};
+    }
     // The transparent draw of a 27 x 27 piece from the sheet into WorkDC.
     void pieceToWork(int x, int y, int cellX, int cellY, int maskX, int maskY);
     // A board piece on its slot: drawn into WorkDC without a restore, copied onto Back.

@@ -10,6 +10,7 @@
 #include "platform/media.h"
 #include "platform/surface.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -21,8 +22,8 @@ Services Services::platformDefaults() {
     s.randomize = [] { platform::Randomize(platform::SecondsSinceMidnight()); };
     s.rnd = platform::Rnd;
     s.playWave = [](const QString& file) {
-        trace("sound " + QFileInfo(platform::hostPath(file)).fileName());
-        platform::sndPlaySound(platform::hostPath(file), platform::SND_ASYNC);
+        trace("sound " + QFileInfo(file).fileName());
+        platform::sndPlaySound(file, platform::SND_ASYNC);
     };
     s.mci = sendMusik;
     s.getDblClick = platform::GetDoubleClickTime;
@@ -47,40 +48,40 @@ int Rules::chance(int n) { return static_cast<int>(n * sv.rnd() + 1); }
 
 void Rules::Sound(int nr) {
     if (G().Setting[1] == 0) return;
-    st.SoundFile = st.SoundDir + QString("S%1").arg(nr, 2, 10, QChar('0'));
+    st.SoundFile = QDir(st.SoundDir).filePath(QString("S%1").arg(nr, 2, 10, QChar('0')));
     if (sv.playWave) sv.playWave(st.SoundFile);
 }
 
 void Rules::SetUp(BackSurface* back, const QString& curPath) {
     back_ = back;
-    // 1. Folders.
+    // The program folder and its sound folder.
     st.CurPath = curPath;
-    st.SoundDir = st.CurPath + "\\Sound\\";
-    // 2. The memory surfaces.
+    st.SoundDir = platform::hostPathIn(st.CurPath, "\\Sound\\");
+    // The memory surfaces.
     SrcLogicInit();
-    // 3. Seed.
+    // The random generator, seeded from the clock.
     sv.randomize();
-    // 4. The user's double-click time, kept for pauses and the end.
+    // The user's double-click time, kept for pauses and the end.
     st.OldDblClick = sv.getDblClick();
     if (st.OldDblClick < 200) st.OldDblClick = 500;
-    // 5. Tile store, lit caption, sheet tables.
+    // Tile store, lit caption, sheet tables.
     setUpDrawing();
-    // 6, 7. Slots and the hit map.
+    // Slots and the hit map.
     InitSlots();
     ReadHitColors();
-    // 8. No pattern.
+    // The pattern indicator empty.
     ShowPattern(0);
-    // 9.
+    // A fresh game: new tube pieces, an empty board, counters and switches at rest.
     ResetGame();
-    // 10. The best score to beat.
+    // The best score to beat.
     if (G().BestScore != 0) ShowBest(G().BestScore);
-    // 11. The game song, opened only.
+    // The game song, opened only.
     if (G().Setting[2] != 0) {
-        G().CmdText = "open " + platform::hostPath(st.SoundDir) + "M0" + QString::number(G().Song[0]) +
+        G().CmdText = "open " + st.SoundDir + "M0" + QString::number(G().Song[0]) +
                       ".mid type sequencer alias Musik";
         sv.mci(G().CmdText);
     }
-    // 12. The form arms its timer; the first tick enters the loop.
+    // The form arms its timer; the first tick enters the loop.
     st.GameState = Running;
     st.LoopGo = 1;
 }

@@ -34,7 +34,7 @@ void Rules::MoveTubes() {
         }
         // Erase the old place in WorkDC, draw the piece and its cap over it,
         // and show the new square.
-        blt(WorkDC, tube(TOldX), tube(TOldY), 28, 28, CleanDC, tube(TOldX), tube(TOldY));
+        blt(WorkDC, tube(TOldX), tube(TOldY), geo::kRollErase, geo::kRollErase, CleanDC, tube(TOldX), tube(TOldY));
         tube(TOldX) = tube(TX);
         tube(TOldY) = tube(TY);
         const int code = tube(TCode), c = tube(TColour);
@@ -50,8 +50,9 @@ void Rules::DrawCap(int code) {
     const int t = code <= 8 ? code - 4 : code - 8;
     const geo::Pt at = geo::kTube[t].cap;
     const geo::Pt tile = geo::kTube[t].capEmpty;
-    blt(WorkDC, at.x, at.y, geo::kCap, geo::kCap, CleanDC, tile.x, tile.y + 60, Rop::MergePaint);
-    blt(WorkDC, at.x, at.y, geo::kCap, geo::kCap, CleanDC, tile.x, code <= 8 ? tile.y + 30 : tile.y, Rop::SrcAnd);
+    blt(WorkDC, at.x, at.y, geo::kCap, geo::kCap, CleanDC, tile.x, tile.y + geo::kCapMaskBelow, Rop::MergePaint);
+    blt(WorkDC, at.x, at.y, geo::kCap, geo::kCap, CleanDC, tile.x, code <= 8 ? tile.y + geo::kCapFullBelow : tile.y,
+        Rop::SrcAnd);
     if (code >= 9) toBack(at.x, at.y, geo::kCap, geo::kCap, WorkDC, at.x, at.y);
 }
 

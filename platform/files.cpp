@@ -79,6 +79,13 @@ QString hostPath(const QString& gamePath) {
     return p;
 }
 
+QString hostPathIn(const QString& hostFolder, const QString& gamePath) {
+    QString below = gamePath;
+    below.replace('\\', '/');
+    while (below.startsWith('/')) below.remove(0, 1);
+    return QDir(hostFolder).filePath(below);
+}
+
 bool existsExactCase(const QString& folder, const QString& name) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);

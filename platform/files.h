@@ -10,10 +10,16 @@ namespace platform {
 // The program folder: the current directory.
 QString programFolder();
 
-// Maps a Windows-style path of the games to a host path: backslashes become
-// slashes, and the drive root "c:\" becomes the user's data folder for the
-// program (created when missing). Relative paths stay relative.
+// Maps a Windows-style path that the games write out to a host path:
+// backslashes become slashes, and the drive root "c:\" becomes the user's
+// data folder for the program (created when missing). Relative paths stay
+// relative. Only for the games' own literals: a host path may hold a
+// backslash in a name, which this would break.
 QString hostPath(const QString& gamePath);
+
+// A Windows-style path of the games below a host folder ("\Sound\" below
+// the program folder): the games' part is mapped, the folder taken as it is.
+QString hostPathIn(const QString& hostFolder, const QString& gamePath);
 
 // True when folder holds an entry whose name matches name letter for letter.
 bool existsExactCase(const QString& folder, const QString& name);

@@ -311,8 +311,6 @@ void Form::showEvent(QShowEvent* e) {
     });
 }
 
-void Form::hideEvent(QHideEvent* e) { QWidget::hideEvent(e); }
-
 void Form::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) {
@@ -378,6 +376,10 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     if (e == forwardedKey_ || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != this) return false;
+
+    // The games know three mouse buttons; a press or release of any other
+    // (back, forward) reaches no control.
+    if (type != QEvent::KeyPress && mouseButton(static_cast<QMouseEvent*>(e)->button()) == 0) return true;
 
     if (type == QEvent::MouseButtonRelease) {
         const bool swallow = swallowRelease_;

@@ -57,7 +57,6 @@ public:
 
     // Off: the desktop's task bar lists no entry for the form.
     void setShownInTaskbar(bool on) { shownInTaskbar_ = on; }
-    bool shownInTaskbar() const { return shownInTaskbar_; }
 
     // Show and hide; every showing (hidden to visible, whether through
     // showForm or show) raises Resize at once and Activate once, queued.
@@ -76,7 +75,6 @@ public:
     // itself (no control of it has the focus): a key that a control leaves
     // unhandled does not climb on to the form, with or without preview.
     void setKeyPreview(bool on) { keyPreview_ = on; }
-    bool keyPreview() const { return keyPreview_; }
 
     // Events, set by the screen that owns the form.
     std::function<void()> onActivate;
@@ -87,7 +85,6 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -116,8 +113,9 @@ private:
 };
 
 // A transparent click area over a painted background, with a custom cursor.
-// Raises MouseDown on any button's press and Click on the left button's
-// release inside the area. A second left press on the same spot within the
+// Raises MouseDown on a button's press and Click on the left button's
+// release inside the area; on a form, only the left, right and middle
+// buttons reach it. A second left press on the same spot within the
 // double-click time (platform clock) raises DblClick in place of MouseDown,
 // and its release no Click: MouseDown, Click, DblClick.
 class ClickArea : public QWidget {

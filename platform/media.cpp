@@ -506,7 +506,7 @@ QString songPath(QString path) {
     path = path.trimmed();
     if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
         path = path.mid(1, path.size() - 2);
-    return path.isEmpty() ? path : hostPath(path);
+    return path;
 }
 
 int openCommand(const QString& path, const QString& alias) {
@@ -616,9 +616,8 @@ Mix_Chunk* loadedWave(const QString& file) {
 }  // namespace
 
 bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
-    const QString asked = hostPath(path);
-    const QString file = findWave(asked);
-    if (auto& hook = device().soundHook) hook(file.isEmpty() ? asked : file);
+    const QString file = findWave(path);
+    if (auto& hook = device().soundHook) hook(file.isEmpty() ? path : file);
     if (file.isEmpty() || !ensureAudio()) return false;
     Mix_Chunk* chunk = loadedWave(file);
     if (!chunk) return false;

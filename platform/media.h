@@ -29,7 +29,7 @@ public:
 // Keywords and aliases ignore letter case; "notify" may close any command but
 // the open and does nothing (there is no window to tell). The path of an open
 // is everything between "open " and " type sequencer alias ", so it may hold
-// blanks; backslashes are taken as slashes.
+// blanks; it is a host path, taken as it stands.
 // Returns 0 on success, non-zero on failure (callers of the games ignore it).
 // An open of an alias already open fails, as does any command for an alias
 // that is not open; neither has any other effect. An open whose file cannot
@@ -67,7 +67,7 @@ void settleMedia();
 
 // Wave player flags.
 inline constexpr int SND_ASYNC = 1;
-// Plays the wave at path, or at path + ".wav" when no file path exists.
+// Plays the wave at the host path, or at path + ".wav" when no file path exists.
 // Asynchronous and mixed with the music; effects may overlap (when every
 // channel is busy, the oldest effect gives way). A missing file is silent.
 // Returns false when the wave is missing or unreadable, or there is no audio.

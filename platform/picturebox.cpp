@@ -58,10 +58,6 @@ void PictureBox::fitImages() const {
     fitTo(window_, size(), backColor_);
 }
 
-void PictureBox::bitBlt(int x, int y, int w, int h, const Surface& src, int sx, int sy, Rop rop) {
-    bitBlt(x, y, w, h, src.image(), sx, sy, rop);
-}
-
 void PictureBox::bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, Rop rop) {
     fitImages();
     // A copy within the box itself must read the source as it was.

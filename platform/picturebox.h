@@ -34,7 +34,6 @@ public:
     bool persistent() const { return persistent_; }
 
     // Draw into the box's drawing surface with a raster copy.
-    void bitBlt(int x, int y, int w, int h, const Surface& src, int sx, int sy, Rop rop);
     void bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, Rop rop);
 
     // Reading the drawing surface: the persistent image while on, the window

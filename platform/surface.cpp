@@ -23,8 +23,6 @@ Surface::Surface(int width, int height) : image_(width, height, QImage::Format_R
     image_.fill(Qt::black);
 }
 
-Surface::Surface(const QImage& picture) : image_(picture.convertToFormat(QImage::Format_RGB32)) {}
-
 QRect BitBlt(QImage& dst, int x, int y, int w, int h,
              const QImage& src, int sx, int sy, Rop rop) {
     if (dst.isNull() || src.isNull() || w <= 0 || h <= 0) return {};

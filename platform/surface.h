@@ -16,11 +16,8 @@ enum class Rop {
 // A memory drawing surface: a 32-bit image (QImage::Format_RGB32).
 class Surface {
 public:
-    Surface() = default;
-    Surface(int width, int height);          // filled black
-    explicit Surface(const QImage& picture); // converted to 32 bits
+    Surface(int width, int height);  // filled black
 
-    bool isNull() const { return image_.isNull(); }
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     QImage& image() { return image_; }

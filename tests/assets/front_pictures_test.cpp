@@ -46,6 +46,18 @@ struct Size {
     int w, h;
 };
 
+// The Options choices: each word's click area and the width of the lamp
+// 24 pixels under it.
+struct Choice {
+    QRect area;
+    int lampWidth;
+};
+const Choice kChoices[] = {
+    {{408, 136, 41, 25}, 42}, {{464, 136, 41, 25}, 42}, {{408, 184, 41, 25}, 42}, {{464, 184, 41, 25}, 42},
+    {{376, 232, 57, 25}, 58}, {{456, 232, 49, 25}, 50}, {{408, 280, 41, 25}, 42}, {{464, 280, 41, 25}, 42},
+    {{408, 328, 41, 25}, 42}, {{464, 328, 41, 25}, 42},
+};
+
 }  // namespace
 
 TEST(FrontPictures, EveryPictureHasItsSize) {
@@ -93,16 +105,7 @@ TEST(FrontPictures, MenuCaptionsLieUnderTheirClickAreas) {
 
 TEST(FrontPictures, OptionsWordsLieUnderTheirAreasAndLampsShowRed) {
     const QImage options = talvo("Options");
-    struct Choice {
-        QRect area;
-        int lampWidth;
-    };
-    const Choice choices[] = {
-        {{408, 136, 41, 25}, 42}, {{464, 136, 41, 25}, 42}, {{408, 184, 41, 25}, 42}, {{464, 184, 41, 25}, 42},
-        {{376, 232, 57, 25}, 58}, {{456, 232, 49, 25}, 50}, {{408, 280, 41, 25}, 42}, {{464, 280, 41, 25}, 42},
-        {{408, 328, 41, 25}, 42}, {{464, 328, 41, 25}, 42},
-    };
-    for (const Choice& c : choices) {
+    for (const Choice& c : kChoices) {
         const QRect& a = c.area;
         EXPECT_GT(inkShare(options, a.adjusted(0, 3, 0, -6)), 0.1) << a.x() << "," << a.y();
         // The screen lights a lamp by drawing pure red in exclusive-or over the picture.
@@ -119,6 +122,21 @@ TEST(FrontPictures, OptionsWordsLieUnderTheirAreasAndLampsShowRed) {
     // Where the song caption and the owner's name are written the sheet stays plain.
     EXPECT_LT(inkShare(options, QRect(278, 186, 70, 21)), 0.01) << "song caption";
     EXPECT_LT(inkShare(options, QRect(215, 391, 209, 17)), 0.01) << "owner name";
+}
+
+// A lit lamp glows: exclusive-or with pure red over its shaded well makes its
+// middle row burn brighter than its top and bottom rows.
+TEST(FrontPictures, LitOptionsLampsGlowFromTheirMiddle) {
+    const QImage options = talvo("Options");
+    for (const Choice& c : kChoices) {
+        auto rowLuma = [&](int row) {
+            int sum = 0;
+            for (int x = 2; x < c.lampWidth - 2; ++x)  // clear of the rounded ends
+                sum += luma(options.pixel(c.area.x() + x, c.area.y() + 24 + row) ^ 0x00FF0000u);
+            return double(sum) / (c.lampWidth - 4);
+        };
+        EXPECT_GE(rowLuma(2) - std::max(rowLuma(0), rowLuma(4)), 15) << "lamp under " << c.area.x() << "," << c.area.y();
+    }
 }
 
 TEST(FrontPictures, ScoreLinesArePlainAndExitLiesUnderItsArea) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -112,6 +113,27 @@ TEST(SongNotes, HeldPartsSwellAndTimingBreathes) {
                 off += std::min(d, grid - d) >= 2;
             }
         EXPECT_GT(off, notes / 2) << "melody notes still sit on the sixteenth grid";
+    }
+}
+
+// The game restarts its song once the clock's whole seconds since its start
+// reach the stored length, up to a second before it ends; the menu restarts
+// its song two seconds before its length. Every note has ended so early that
+// its release and the reverb (about 1.2 s through the synthesizer) have died
+// away 0.2 s before the earliest restart: a restart cuts off nothing.
+TEST(SongNotes, EverySongHasDiedAwayBeforeItIsRestarted) {
+    constexpr double kRingOut = 1.2, kMargin = 0.2;
+    for (const Shipped& s : shipped()) {
+        SCOPED_TRACE(s.score.file);
+        const double restart = kLengths.at(s.score.file) - (s.score.file == "M01.mid" ? 2 : 1);
+        int late = 0;
+        double lastOff = 0;
+        for (const smf::Note& n : s.file.notes) {
+            const double off = s.file.seconds(n.off);
+            late += off > restart - kMargin - kRingOut;
+            lastOff = std::max(lastOff, off);
+        }
+        EXPECT_EQ(late, 0) << "notes sound until " << lastOff << " s; the song may restart at " << restart << " s";
     }
 }
 

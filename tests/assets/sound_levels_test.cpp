@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -33,9 +34,18 @@ double effectsLoudnessDb(const std::vector<Stereo>& effects) {
     return db(loudest);
 }
 
+// The song as the player hears it; empty without a soundfont.
+Stereo render(const char* file) {
+    std::vector<std::string> fonts;
+    for (const QString& f : platform::midiSoundFonts()) fonts.push_back(QFile::encodeName(f).toStdString());
+    if (fonts.empty()) return {};
+    return renderSong(readFile(std::string(TALVO_SOUND_DIR) + "/" + file), fonts);
+}
+
 struct SongCase {
     const char* file;
     double seconds;
+    double restart;  // the earliest moment the program plays it again from its start
 };
 void PrintTo(const SongCase& c, std::ostream* os) { *os << c.file; }
 
@@ -47,10 +57,8 @@ class SongLevels : public ::testing::TestWithParam<SongCase> {};
 // an effect starting anywhere in that passage leaves the mix at -1 dBFS at most.
 TEST_P(SongLevels, LeaveHeadroomUnderTheEffects) {
     const SongCase c = GetParam();
-    std::vector<std::string> fonts;
-    for (const QString& f : platform::midiSoundFonts()) fonts.push_back(QFile::encodeName(f).toStdString());
-    ASSERT_FALSE(fonts.empty()) << "no General MIDI soundfont installed";
-    const Stereo song = renderSong(readFile(std::string(TALVO_SOUND_DIR) + "/" + c.file), fonts);
+    const Stereo song = render(c.file);
+    ASSERT_FALSE(song.empty()) << "no General MIDI soundfont installed";
     ASSERT_GE(double(song.size()) / 2 / kRate, c.seconds) << "the song did not play to its end";
 
     const std::vector<Stereo> effects = talvoEffects();
@@ -82,10 +90,26 @@ TEST_P(SongLevels, LeaveHeadroomUnderTheEffects) {
     }
 }
 
+// A restart cuts off nothing: from 0.2 s before the earliest restart on,
+// releases and reverb included, the song stays below -60 dBFS.
+TEST_P(SongLevels, HaveDiedAwayBeforeTheyAreRestarted) {
+    const SongCase c = GetParam();
+    const Stereo song = render(c.file);
+    ASSERT_FALSE(song.empty()) << "no General MIDI soundfont installed";
+    const size_t quiet = size_t((c.restart - 0.2) * kRate) * 2;
+    ASSERT_LT(quiet, song.size());
+    size_t last = 0;
+    for (size_t i = quiet; i < song.size(); ++i)
+        if (std::fabs(song[i]) > 0.001) last = i;
+    EXPECT_EQ(last, 0u) << "sounds until " << double(last / 2) / kRate << " s; restarted from " << c.restart << " s";
+}
+
+// The game restarts its song up to a second before the stored length; the
+// menu restarts its song two seconds before it.
 INSTANTIATE_TEST_SUITE_P(Talvo, SongLevels,
-                         ::testing::Values(SongCase{"M01.mid", 111}, SongCase{"M02.mid", 180},
-                                           SongCase{"M03.mid", 167}, SongCase{"M04.mid", 164},
-                                           SongCase{"M05.mid", 185}),
+                         ::testing::Values(SongCase{"M01.mid", 111, 109}, SongCase{"M02.mid", 180, 179},
+                                           SongCase{"M03.mid", 167, 166}, SongCase{"M04.mid", 164, 163},
+                                           SongCase{"M05.mid", 185, 184}),
                          [](const auto& info) { return std::string(info.param.file).substr(0, 3); });
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "band_energy.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -80,6 +82,29 @@ int main(int argc, char** argv) {
         const Windows tens = windows(song, 10, 10);
         for (double r : tens.rms) std::printf(" %.0f", db(r));
         std::printf("\n");
+    }
+
+    // The song's end: the game restarts a song up to a second before its
+    // stored length, the menu two seconds before it.
+    std::printf("\nsong  length  restart  notes starting in the last second  last note-off  last sound above -60 dBFS\n");
+    for (int n = 1; n <= 5; ++n) {
+        const std::string path = dir + "/M0" + std::to_string(n) + ".mid";
+        const std::vector<uint8_t> bytes = readFile(path);
+        const smf::Song s = smf::parse(bytes);
+        const double length = s.seconds(s.endTick());
+        const double restart = n == 1 ? std::round(length) - 2 : std::round(length) - 1;
+        int late = 0;
+        double lastOff = 0;
+        for (const smf::Note& note : s.notes) {
+            late += s.seconds(note.on) >= length - 1;
+            lastOff = std::max(lastOff, s.seconds(note.off));
+        }
+        const Stereo song = renderSong(bytes, fonts);
+        size_t last = 0;
+        for (size_t i = 0; i < song.size(); ++i)
+            if (std::fabs(song[i]) > 0.001) last = i / 2;
+        std::printf("M0%d   %6.1f  %5.1f    %2d                                 %6.2f s       %6.2f s\n", n, length,
+                    restart, late, lastOff, double(last) / kRate);
     }
 
     std::printf("\nsong  melody bars  repeated  phrases under 8  narrowest  bass on chord tones  median hold by track\n");

@@ -3,15 +3,18 @@
 // one over the other.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "assets/talvo_assets.h"
+#include "game/geometry.h"
 
 namespace {
 
@@ -179,7 +182,11 @@ TEST(SpriteSheet, EachColumnTurnsTheLongAxisByAnEighthOfAHalfTurnClockwise) {
 }
 
 // Reference points of the hit map, in zone order centre, rings 1..3, corners NW, NE, SE, SW.
-const QPoint kHitRefs[8] = {{120, 120}, {120, 80}, {120, 50}, {120, 20}, {30, 30}, {220, 30}, {220, 220}, {30, 220}};
+const std::array<QPoint, 8> kHitRefs = [] {
+    std::array<QPoint, 8> a;
+    for (int z = 0; z < 8; ++z) a[z] = {talvo::geo::kHitPoint[z].x, talvo::geo::kHitPoint[z].y};
+    return a;
+}();
 
 int zoneAt(const QImage& map, QPoint p) {
     for (int z = 0; z < 8; ++z)
@@ -333,6 +340,105 @@ TEST(Background, LitLooksDifferFromTheBackgroundLooks) {
         for (int y = 0; y < lit.height(); ++y)
             for (int x = 0; x < lit.width(); ++x) differ += lit.pixel(x, y) != dim.pixel(x, y);
         EXPECT_GT(differ, lit.width() * lit.height() / 10) << qPrintable(p.lit) << " looks like " << qPrintable(p.dim);
+    }
+}
+
+// An open gate's lamp is a lit dome; a cross on it would read as closed. A
+// cross shows light on all four arms from the middle; the glint of the light
+// falls on one arm only.
+TEST(GateLamps, AnOpenLampCarriesNoCross) {
+    const QImage lamps = picture("Pf_Lamp");
+    const QPoint arms[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int g = 0; g < 4; ++g) {
+        int whiteArms = 0;
+        for (QPoint arm : arms) {
+            int white = 0;
+            // The pixels of the arm's diagonal, 2 to 5 steps out from the middle (12, 12).
+            for (int r = 2; r <= 5; ++r) {
+                const int x = arm.x() > 0 ? 11 + r : 12 - r, y = arm.y() > 0 ? 11 + r : 12 - r;
+                const QRgb c = lamps.pixel(25 * g + x, y);
+                white += std::min({qRed(c), qGreen(c), qBlue(c)}) >= 170;
+            }
+            whiteArms += white > 0;
+        }
+        EXPECT_LE(whiteArms, 1) << "open lamp " << g + 1 << " shows a light cross";
+    }
+}
+
+// Hue in degrees of what a set of pixels shows, its greys left out.
+double hueOf(const std::vector<QRgb>& pixels) {
+    double x = 0, y = 0;
+    for (QRgb c : pixels) {
+        const QColor q = QColor::fromRgb(c);
+        if (q.hsvSaturationF() < 0.35 || q.valueF() < 0.3) continue;
+        const double a = q.hsvHueF() * 2 * M_PI;
+        x += std::cos(a), y += std::sin(a);
+    }
+    return std::fmod(std::atan2(y, x) * 180 / M_PI + 360, 360);
+}
+
+// An occupied tube's cap glows in a tint of its own: a cap that took a
+// piece's colour would pass for a piece.
+TEST(TubeCaps, TheOccupiedLookIsTintedUnlikeAnyPiece) {
+    const QImage sheet = picture("Sprites");
+    for (int t = 0; t < 4; ++t) {
+        const QImage free = picture(QString("Kup%1").arg(t)), taken = picture(QString("Kup%1").arg(t + 4));
+        std::vector<QRgb> glass;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (taken.pixel(x, y) != free.pixel(x, y)) glass.push_back(taken.pixel(x, y));
+        ASSERT_GT(glass.size(), 60u) << "Kup" << t + 4;
+        const double tint = hueOf(glass);
+        for (int colour = 0; colour < 4; ++colour) {
+            std::vector<QRgb> piece;
+            for (int y = 0; y < 27; ++y)
+                for (int x = 0; x < 27; ++x)
+                    if (sheet.pixel(x, 108 + y) == kBlack) piece.push_back(sheet.pixel(x, 27 * colour + y));
+            const double d = std::fabs(tint - hueOf(piece));
+            EXPECT_GE(std::min(d, 360 - d), 45) << "Kup" << t + 4 << " looks like piece colour " << colour + 1;
+        }
+    }
+}
+
+// The Bonus words, dim and lit, keep clear of the bronze rim round the
+// plate's enamel (radius 45 around (54, 130)).
+TEST(Background, BonusLetteringKeepsClearOfThePlateRim) {
+    struct Word { QString dim, lit; QPoint place; QSize size; };
+    const Word words[] = {{"Bonus0", "Bonus1", {14, 87}, {80, 26}}, {"Bonus2", "Bonus3", {20, 148}, {70, 26}}};
+    const QPointF centre(54.5, 130.5);
+    for (const Word& w : words) {
+        const QImage dim = picture(w.dim), lit = picture(w.lit);
+        int letters = 0;
+        for (int y = 0; y < w.size.height(); ++y)
+            for (int x = 0; x < w.size.width(); ++x) {
+                const QRgb a = dim.pixel(x, y), b = lit.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 40)
+                    continue;
+                ++letters;
+                const QPointF p = QPointF(w.place + QPoint(x, y)) + QPointF(0.5, 0.5);
+                EXPECT_LE(std::hypot(p.x() - centre.x(), p.y() - centre.y()), 43.0)
+                    << qPrintable(w.lit) << " at " << qPrintable(at(w.place + QPoint(x, y)));
+            }
+        EXPECT_GT(letters, 150) << qPrintable(w.lit);
+    }
+}
+
+// The lit captions on the parchment read as gold letters with a thin shadow:
+// a heavy dark outline would fill their stems and counters at this size.
+TEST(Background, LitCaptionsOnTheParchmentAreGoldNotOutline) {
+    struct Caption { QString picture; QRect area; };
+    const Caption captions[] = {{"High1", {0, 0, 92, 19}}, {"Back", {512, 14, 116, 19}}};  // High Score, Score
+    for (const Caption& c : captions) {
+        const QImage img = picture(c.picture);
+        int gold = 0, dark = 0;
+        for (int y = c.area.top(); y <= c.area.bottom(); ++y)
+            for (int x = c.area.left(); x <= c.area.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                gold += qRed(p) > 170 && qRed(p) > qBlue(p) + 70;
+                dark += qGray(p) < 70;
+            }
+        EXPECT_GT(gold, 150) << qPrintable(c.picture);
+        EXPECT_GE(gold, 2 * dark) << qPrintable(c.picture) << ": " << dark << " dark pixels to " << gold << " gold";
     }
 }
 

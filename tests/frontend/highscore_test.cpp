@@ -399,6 +399,63 @@ TEST_F(HiScoreTest, ImportedLongTextsAreCutSoTheSavedTableReadsBack) {
     EXPECT_EQ(rows(8, 10), (Rows{{"Ace", ""}, {"Ace Games", ""}, {"ten", ""}}));
 }
 
+// A high-score file written elsewhere may hold longer texts than the table
+// keeps. Read whole, such texts are cut to 30 and 11 characters, so that no
+// run of loads, ranked games and saves writes a file the reader cannot take
+// whole; the file as it was is kept beside the first save.
+TEST_F(HiScoreTest, LongTextsInTheFileAreCutSoEverySaveReadsBack) {
+    struct Case {
+        const char* what;
+        QList<ScoreRow> file;
+    };
+    auto table = [](int nameLength, int scoreLength) {
+        QList<ScoreRow> rows;
+        for (int n = 1; n <= 10; ++n)
+            rows.append({QString(nameLength, QChar('a' + n)), " " + QString(scoreLength - 1, QChar('s'))});
+        return rows;
+    };
+    QList<ScoreRow> lowerRows = table(2, 4);
+    lowerRows[8].name = QString(1004, 'n');
+    lowerRows[9].name = QString(1403, 'm');
+    QList<ScoreRow> longOwner = table(20, 6);
+    longOwner[7].name = QString(1000, 'o');
+    const std::vector<Case> cases = {
+        {"long names in rows 9 and 10", lowerRows},
+        {"the owner's long name", longOwner},
+        {"long texts in every row", table(200, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("Talvo.dat.bad"));
+        platform::Randomize(5);
+        const QByteArray original = ScoreContainer::write(c.file);
+        ASSERT_TRUE(ScoreContainer::read(original, 10).whole);
+        ASSERT_TRUE(platform::writeBinary(path("Talvo.dat"), original));
+
+        G() = Globals{};
+        LoadHiScore(".dat");
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_EQ(G().HiScore[n][1], c.file[n - 1].name.left(30)) << n;
+            EXPECT_EQ(G().HiScore[n][2], c.file[n - 1].score.left(11)) << n;
+        }
+        for (int game = 1; game <= 3; ++game) {
+            G().GameScore = 2000000000 + game;
+            ASSERT_EQ(rankPendingScore(), 1);
+            unloadScoreScreen();
+            flushDeletes();
+            const QByteArray written = platform::readBinary(path("Talvo.dat")).value_or("(none)");
+            ASSERT_LE(written.size(), 5000) << "game " << game;
+            const Rows table = rows(1, 10);
+            G() = Globals{};
+            LoadHiScore(".dat");
+            EXPECT_EQ(rows(1, 10), table) << "game " << game;
+        }
+        EXPECT_EQ(G().HiScore[1][1], ownerEntryName(c.file[7].name.left(30)));
+        EXPECT_EQ(G().HiScore[8][1], c.file[7].name.left(30));
+        EXPECT_EQ(platform::readBinary(path("Talvo.dat.bad")).value_or("(none)"), original);
+    }
+}
+
 // A pipe, a device or a folder in place of the export file is refused like a
 // missing one.
 TEST_F(HiScoreTest, ImportRefusesSpecialFiles) {

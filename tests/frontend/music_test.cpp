@@ -69,6 +69,34 @@ TEST_F(MusicTest, ASoundFolderWithBlanksStillOpens) {
     EXPECT_EQ(fe_test::SilentBackend::opened(), QStringList{prog + "/with blank/Sound/M01.mid"});
 }
 
+// A backslash is an ordinary character in a host folder's name: the program
+// folder "a\b" keeps its settings, songs and sounds in "a\b/Sound".
+TEST_F(FrontEndTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
+    const QString folder = prog + "/a\\b";
+    ASSERT_TRUE(QDir().mkpath(folder + "/Sound"));
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    ASSERT_TRUE(platform::writeTextLines(folder + "/Sound/Talvo.ini",
+                                         {"1", "1", "1", "0", "3", "111", "180", "167", "164", "185", "1"}));
+    ASSERT_TRUE(QFile::copy(":/talvo/Icon.png", folder + "/Sound/M01.mid"));  // any file will do
+
+    QString progPath;
+    LoadIniOptions(progPath);
+    EXPECT_EQ(progPath, folder);
+    EXPECT_EQ(G().SoundPath, folder + "/Sound/");
+    EXPECT_EQ(G().Setting[3], 1);
+    EXPECT_EQ(G().Song[0], 3);
+
+    G().Setting[3] = 0;
+    SaveIni(progPath);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(platform::readTextLines(folder + "/Sound/Talvo.ini").value_or(QStringList{}).value(2), "0");
+
+    Midi("play", "M01");
+    EXPECT_EQ(fe_test::SilentBackend::opened().join(", "), folder + "/Sound/M01.mid");
+    Sound(1);
+    EXPECT_EQ(played.join(", "), folder + "/Sound/S01");
+}
+
 TEST_F(MusicTest, SoundPlaysTheFrontEndEffectsWhateverTheSwitch) {
     G().Setting[1] = 0;
     Sound(1);

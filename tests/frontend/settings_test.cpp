@@ -189,3 +189,40 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndTheSongsStillFollow) {
     EXPECT_FALSE(QFileInfo::exists(soundFolder() + "Talvo.ini"));
     EXPECT_EQ(G().Song[0], 5);  // the copy still follows the record
 }
+
+// A settings file that did not read whole gives the defaults, and the next
+// write (Yes to the disclaimer it brings back, or leaving Options) would put
+// them over the player's values: the file is kept as "Talvo.ini.bad" first.
+TEST_F(SettingsTest, AFileThatDidNotReadWholeIsKeptBesideBeforeItIsWrittenOver) {
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"a letter in line 5", "0\r\n0\r\n1\r\n1\r\nx\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1\r\n"},
+        {"ten numbers", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n"},
+        {"a song length read as its default", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n36000\r\n0\r\n"},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> writers = {
+        {"Yes to the disclaimer", [this] { ASSERT_NE(loadMainQuietly(), nullptr); }},
+        {"leaving Options", [] {
+             QString progPath;
+             LoadIniOptions(progPath);
+             SaveIni(progPath);
+         }},
+    };
+    const QString path = soundFolder() + "Talvo.ini";
+    for (const auto& [what, file] : files)
+        for (const auto& [writer, write] : writers) {
+            SCOPED_TRACE(std::string(what) + ", " + writer);
+            QFile::remove(path + ".bad");
+            ASSERT_TRUE(platform::writeBinary(path, file));
+            write();
+            EXPECT_EQ(platform::readBinary(path + ".bad").value_or("(none)"), file);
+            EXPECT_TRUE(iniLines() && parseSettings(*iniLines()));
+        }
+
+    // A file that reads whole is written over without a copy.
+    QFile::remove(path + ".bad");
+    writeIni("Talvo.ini", {" 0 ", "0", "1", "1", "4", "100", "90", "80", "70", "60", "1"});
+    QString progPath;
+    LoadIniOptions(progPath);
+    SaveIni(progPath);
+    EXPECT_FALSE(QFile::exists(path + ".bad"));
+}

@@ -90,7 +90,7 @@ void kubrinSeeds() {
 void mediaSeeds() {
     const QString dir = folder("fuzz_media");
     G() = talvo::Globals{};
-    G().SoundPath = "Sound\\";  // relative: stays as it is
+    G().SoundPath = "Sound/";  // relative: stays as it is
     QStringList commands = {talvo::openCommand("M01"), "play Musik", "play Musik from 0 notify",
                             "seek Musik to 0 notify", "stop Musik", "close Musik"};
     commands << "open c:\\My Music\\missing.mid type sequencer alias Other"

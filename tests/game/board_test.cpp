@@ -9,18 +9,6 @@
 using namespace game_test;
 using talvo::G;
 
-// The picture oracles of setup_test.cpp.
-namespace pixo {
-const talvo::GamePictures& pics();
-void paste(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
-void piece(QImage& dst, int x, int y, int column, int colour);
-void transparent(QImage& dst, int x, int y, int w, int h, const QImage& maskSrc, int mx, int my,
-                 const QImage& picSrc, int px, int py);
-::testing::AssertionResult sameRect(const QImage& actual, const QImage& expected, int x, int y, int w, int h);
-::testing::AssertionResult shows(const QImage& actual, int x, int y, int w, int h, const QImage& picture, int sx,
-                                 int sy);
-}  // namespace pixo
-
 namespace {
 
 using pixo::pics;
@@ -111,9 +99,8 @@ TEST_F(GameTest, EveryPointOfTheHitMapGoesByItsZoneForBothButtonsAndBothMouseSet
 TEST_F(GameTest, TheHitColoursAreReadFromTheMapsReferencePoints) {
     setUpGame();
     const QImage& map = pics().R_Maske;
-    const int points[8][2] = {{120, 120}, {120, 80}, {120, 50}, {120, 20}, {30, 30}, {220, 30}, {220, 220}, {30, 220}};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(uint32_t(st.HitColor[i]), map.pixel(points[i][0], points[i][1]) & 0xFFFFFFu) << i;
+        EXPECT_EQ(uint32_t(st.HitColor[i]), map.pixel(geo::kHitPoint[i].x, geo::kHitPoint[i].y) & 0xFFFFFFu) << i;
 }
 
 TEST_F(GameTest, PressesOnRingsAreRefusedWhileATurnAMagazineOrABusyBoardRuns) {

@@ -5,7 +5,6 @@
 #include <deque>
 
 using namespace game_test;
-using platform::Rop;
 using talvo::G;
 namespace geo = talvo::geo;
 
@@ -14,12 +13,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         setUpGame();
-        game.sv.rnd = [this] {
-            if (rolls.empty()) return 0.2;  // a green group; green for a new piece
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.2);  // a green group; green for a new piece
         takeSounds();
     }
     // The six draws of a pattern, ring 3, 2, 1 straight, then diagonal; 0 for no group.
@@ -70,6 +64,18 @@ protected:
                     EXPECT_EQ(crop(window(), p.x, p.y, 4, 5), crop(background(), p.x, p.y, 4, 5))
                         << "tube " << t << " pair " << pair;
     }
+    // The dots of tube t as the step timer's phase shows them: phases 1
+    // to 4 the pair of that number amber, phase 5 all five pairs green.
+    ::testing::AssertionResult dotsShowPhase(int t, int phase) const {
+        for (int pair = 1; pair <= 5; ++pair)
+            for (const geo::Pt& p : geo::kDangerDot[t][pair]) {
+                const int pun = phase == 5 ? 7 : pair == phase ? 6 : 0;
+                if (crop(window(), p.x, p.y, 4, 5) != pixo::dangerDot(p, pun))
+                    return ::testing::AssertionFailure()
+                           << "tube " << t << " phase " << phase << ": dot of pair " << pair;
+            }
+        return ::testing::AssertionSuccess();
+    }
     void expectBonusCounter(const std::string& digits) {
         for (int p = 1; p <= 4; ++p)
             EXPECT_EQ(crop(window(), geo::kBonusX[p], geo::kBonusY, 14, 15),
@@ -82,14 +88,11 @@ protected:
         for (int s = 1; s <= 8; ++s)
             for (int r = 1; r <= 3; ++r) {
                 const geo::Pt p = geo::kPatternDot[s][r];
-                platform::BitBlt(want, p.x, p.y, 9, 9, pics().Mask[12], 0, 0, Rop::MergePaint);
-                platform::BitBlt(want, p.x, p.y, 9, 9, pics().Pun[st.Pattern[s][r]], 0, 0, Rop::SrcAnd);
+                pixo::transparent(want, p.x, p.y, 9, 9, pics().Mask[12], 0, 0, pics().Pun[st.Pattern[s][r]], 0, 0);
             }
         const geo::Rect i = geo::kIndicator;
         EXPECT_EQ(at(i), want.copy(i.x, i.y, i.w, i.h));
     }
-
-    std::deque<double> rolls;
 };
 
 TEST_F(BonusTest, TickAtOneThousandRequestsTheRound) {
@@ -409,4 +412,61 @@ TEST_F(BonusTest, QueueIsHandedOutFromItsEnd) {
     }
     EXPECT_EQ(colours, (std::vector<int>{2, 1, 2, 1, 2, 1, 2, 1, 4, 4, 4, 4, 3}));
     EXPECT_EQ(st.Cnt[5], 0);
+}
+
+// Each step of the timer puts every tube's dots out, then lights the new
+// phase: the lit pair runs along the tubes, the tubes flash green at phase 5,
+// and the run starts again at pair 1.
+TEST_F(BonusTest, StepTimerRunsALitPairAlongEveryTube) {
+    openRound({1, 0, 0, 0, 0, 0});
+    for (int t = 1; t <= 4; ++t) ASSERT_TRUE(dotsShowPhase(t, 0));
+    for (int phase : {1, 2, 3, 4, 5, 1, 2}) {
+        for (int i = 0; i < 1000 && st.Cnt[4] != phase; ++i) game.ModeStep();
+        ASSERT_EQ(st.BonusMode, 2);
+        for (int t = 1; t <= 4; ++t) EXPECT_TRUE(dotsShowPhase(t, phase));
+        game.ModeStep();  // off the step, so that the next phase is a new step
+    }
+}
+
+// A piece that goes into the board during a round leaves its tube's dots to
+// the round's display.
+TEST_F(BonusTest, EntryDuringARoundLeavesTheTubesDotsAlone) {
+    openRound({1, 0, 0, 0, 0, 0});
+    while (st.Cnt[4] != 3) game.ModeStep();
+    st.Cnt[1] = 0;  // no step in the entry's frame
+    for (int t = 1; t <= 4; ++t) {
+        const geo::TubeGeom& g = geo::kTube[t];
+        st.Gate[g.gate] = 1;
+        st.Tube[talvo::TColour][t] = 2;
+        st.Tube[talvo::TX][t] = st.Tube[talvo::TOldX][t] = g.innerTurn.x - g.inward.x;
+        st.Tube[talvo::TY][t] = st.Tube[talvo::TOldY][t] = g.innerTurn.y - g.inward.y;
+        st.Tube[talvo::TStepX][t] = g.inward.x;
+        st.Tube[talvo::TStepY][t] = g.inward.y;
+    }
+    game.Frame();
+    for (int t = 1; t <= 4; ++t) {
+        ASSERT_EQ(st.Tube[talvo::TEntry][t], 11) << "tube " << t;
+        EXPECT_TRUE(dotsShowPhase(t, 3));
+    }
+}
+
+// A target countdown running when the round opens goes on through it; the
+// target it fixes stays until the clear at the round's end pays it.
+TEST_F(BonusTest, TargetCountdownRunsThroughTheRoundAndIsPaidAtItsEnd) {
+    st.StoState[1] = 200;
+    openRound({1, 0, 0, 0, 0, 0});
+    frames(200);
+    ASSERT_EQ(st.BonusMode, 2);
+    EXPECT_EQ(st.StoState[1], 0);
+    const int target = st.StoState[2];
+    ASSERT_NE(target, 0) << "the countdown fixed a target in the round";
+    game.ExBonusClick();
+    frames(1);
+    ASSERT_EQ(st.BonusMode, 0);
+    EXPECT_EQ(st.StoState[2], target);
+    G().GameScore = 0;
+    frames(7);
+    EXPECT_EQ(st.ClearStep, 0);
+    EXPECT_EQ(st.StoState[2], 0);
+    EXPECT_EQ(G().GameScore, 50 + 500);
 }

@@ -4,7 +4,6 @@
 using namespace game_test;
 using namespace talvo;
 using geo::Pt;
-using platform::Rop;
 
 namespace {
 
@@ -47,8 +46,7 @@ protected:
         const GamePictures& pic = GamePictures::get();
         const Pt at = geo::kTube[t].cap;
         QImage img = background().copy(at.x, at.y, geo::kCap, geo::kCap);
-        platform::BitBlt(img, 0, 0, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
-        platform::BitBlt(img, 0, 0, geo::kCap, geo::kCap, pic.Kup[t - 1], 0, 0, Rop::SrcAnd);
+        pixo::transparent(img, 0, 0, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, pic.Kup[t - 1], 0, 0);
         return img;
     }
     QImage capOnWindow(int t) const {
@@ -57,10 +55,10 @@ protected:
     }
     // Replaces the generator: the given numbers, then 0 (no chance piece, tube 1, colour 1).
     void scriptRandom(std::vector<double> values) {
+        rolls.assign(values.begin(), values.end());
         draws = 0;
-        game.sv.rnd = [this, values]() { return draws < values.size() ? values[draws++] : (++draws, 0.0); };
+        GameTest::scriptRandom(0.0);
     }
-    size_t draws = 0;  // numbers drawn from the scripted generator
 };
 
 }  // namespace
@@ -107,14 +105,14 @@ TEST_F(EntryTest, ToggleRedrawsTheRingThreePieceOverTheLamp) {
         clickLamp(g);
         frames(1);
         const QImage expected = composedBoard();
-        EXPECT_TRUE(sameIn(window(), expected, lampRect(g))) << "gate " << g;
-        EXPECT_TRUE(sameIn(window(), expected, slotSquare(s, 3))) << "gate " << g;
+        EXPECT_TRUE(pixo::sameRect(window(), expected, lampRect(g))) << "gate " << g;
+        EXPECT_TRUE(pixo::sameRect(window(), expected, slotSquare(s, 3))) << "gate " << g;
     }
     // Without the redraw the SE lamp would cut into its piece.
     QImage lampOver = composedBoard();
-    platform::BitBlt(lampOver, geo::kLamp[3].x, geo::kLamp[3].y, geo::kLampSize, geo::kLampSize,
-                     GamePictures::get().Pf_Lamp, 50, 0, Rop::SrcCopy);
-    EXPECT_FALSE(sameIn(lampOver, composedBoard(), slotSquare(4, 3)));
+    pixo::paste(lampOver, geo::kLamp[3].x, geo::kLamp[3].y, geo::kLampSize, geo::kLampSize,
+                GamePictures::get().Pf_Lamp, 50, 0);
+    EXPECT_FALSE(pixo::sameRect(lampOver, composedBoard(), slotSquare(4, 3)));
 }
 
 // An entry closes the gate when it starts; a click during the slide stands.
@@ -135,7 +133,7 @@ TEST_F(EntryTest, GateOpenedDuringASlideStaysOpen) {
     EXPECT_EQ(st.Tube[TEntry][4], 0);
     EXPECT_NE(st.Board[4][1], 0);
     EXPECT_EQ(st.Gate[3], 1);
-    EXPECT_TRUE(sameIn(window(), composedBoard(), lampRect(3)));
+    EXPECT_TRUE(pixo::sameRect(window(), composedBoard(), lampRect(3)));
 }
 
 // ---------------------------------------------------------------- entry
@@ -181,7 +179,7 @@ TEST_F(EntryTest, PieceSlidesAsDeepAsItsSpokeAllowsOntoTheSlot) {
         const Pt target = piecePlace(s, c.ring);
         EXPECT_EQ(placeOf(st, c.tube), std::make_pair(target.x, target.y));
         const QRect path = QRect(g.innerTurn.x, g.innerTurn.y, 29, 29) | slotSquare(s, c.ring);
-        EXPECT_TRUE(sameIn(window(), composedBoard(), path));
+        EXPECT_TRUE(pixo::sameRect(window(), composedBoard(), path));
     }
 }
 
@@ -261,7 +259,7 @@ TEST_F(EntryTest, TakenOuterSlotSendsThePieceBackWithTheGateOpen) {
     EXPECT_EQ(st.Board[2][2], 0);
     // The piece rolling past the corner of the slot leaves the slot's piece whole.
     frames(30);
-    EXPECT_TRUE(sameIn(window(), composedBoard(), slotSquare(2, 3)));
+    EXPECT_TRUE(pixo::sameRect(window(), composedBoard(), slotSquare(2, 3)));
 }
 
 // A ring turn runs in place of the entry step: a request raised meanwhile is lost.
@@ -351,7 +349,7 @@ TEST_F(EntryTest, BonusRoundFillsTubesOnlyByTheFourEmptyRule) {
     scriptRandom({0.95, 0.95, 0.95, 0.6, 0.3});  // three chances that would win, then tube 3, colour 2
     takeSounds();
     frames(1);
-    EXPECT_EQ(draws, 5u);
+    EXPECT_EQ(draws, 5);
     for (int t = 1; t <= 4; ++t) EXPECT_EQ(st.Tube[TColour][t], t == 3 ? 2 : 0) << "tube " << t;
     EXPECT_EQ(takeSounds(), std::vector<int>{7});
 }
@@ -385,11 +383,53 @@ TEST_F(EntryTest, NewPieceTakesQueueHelpOrRandomColour) {
         scriptRandom(c.rnd);
         int t = c.tube;
         game.NewPiece(t);
-        EXPECT_EQ(draws, c.rnd.size());
+        EXPECT_EQ(draws, int(c.rnd.size()));
         EXPECT_EQ(t, c.tubeAfter);
         EXPECT_EQ(st.Tube[TColour][t], c.colour);
         EXPECT_EQ(st.Cnt[5], c.queueAfter);
         EXPECT_EQ(st.Help[0], c.helpAfter[0]);
         EXPECT_EQ(st.Help[1], c.helpAfter[1]);
     }
+}
+
+// ---------------------------------------------------------------- ring presses around a slide
+
+// The board is busy from the entry's start to the frame after the arrival:
+// every entry step clears the flag and a slide sets it again, so a press on a
+// ring is refused until the first entry step after the arrival, then taken.
+TEST_F(EntryTest, RingPressesAreRefusedWhileAPieceSlidesIn) {
+    setUpGame();
+    const auto ringPressTaken = [&] {
+        game.MouseDown(1, 120, 50);  // ring 2
+        const bool taken = st.Rotate != 0;
+        st.Rotate = 0;
+        return taken;
+    };
+    ASSERT_TRUE(ringPressTaken());
+    readyToEnter(1);
+    frames(1);
+    ASSERT_EQ(st.Tube[TEntry][1], 11);
+    for (int k = 1; st.Tube[TEntry][1] == 11; ++k) {
+        ASSERT_LE(k, 26);
+        EXPECT_FALSE(ringPressTaken()) << "before slide frame " << k;
+        frames(1);
+    }
+    ASSERT_NE(st.Board[8][1], 0);
+    EXPECT_FALSE(ringPressTaken()) << "after the arrival frame";
+    frames(1);
+    EXPECT_TRUE(ringPressTaken()) << "after the next entry step";
+}
+
+// The target ring is chosen when the entry starts: a piece put on that slot
+// during the slide is replaced by the arriving one.
+TEST_F(EntryTest, ArrivingPieceReplacesOneOnItsSlot) {
+    setUpGame();
+    readyToEnter(1);
+    const int colour = st.Tube[TColour][1];
+    frames(1);
+    ASSERT_EQ(st.Entry[2][1], 1);
+    st.Board[8][1] = colour % 4 + 1;
+    for (int k = 0; k < 30 && st.Tube[TEntry][1] == 11; ++k) frames(1);
+    ASSERT_EQ(st.Tube[TEntry][1], 0);
+    EXPECT_EQ(st.Board[8][1], colour);
 }

@@ -6,6 +6,8 @@
 // that does not wait; input reaches the loop as events posted before a tick,
 // which the frame's hand-over delivers.
 #include "../frontend/frontend_fixture.h"
+#include "fakes.h"
+#include "pixel_checks.h"
 
 #include "frontend/mainform.h"
 #include "game/game.h"
@@ -21,18 +23,6 @@
 #include <map>
 
 using namespace talvo;
-
-// The picture oracles of setup_test.cpp.
-namespace pixo {
-const talvo::GamePictures& pics();
-void paste(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
-void transparent(QImage& dst, int x, int y, int w, int h, const QImage& maskSrc, int mx, int my,
-                 const QImage& picSrc, int px, int py);
-void piece(QImage& dst, int x, int y, int column, int colour);
-::testing::AssertionResult sameRect(const QImage& actual, const QImage& expected, int x, int y, int w, int h);
-::testing::AssertionResult shows(const QImage& actual, int x, int y, int w, int h, const QImage& picture, int sx,
-                                 int sy);
-}  // namespace pixo
 
 // Texts in failure messages as texts.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -53,7 +43,7 @@ void restoreFromOutside(QWidget* w) { w->setWindowState(w->windowState() & ~Qt::
 
 GameForm* gameForm() { return qobject_cast<GameForm*>(G().Game); }
 
-class GameFormTest : public fe_test::FrontEndTest {
+class GameFormTest : public fe_test::FrontEndTest, protected game_test::FakeServices {
 protected:
     void SetUp() override {
         FrontEndTest::SetUp();
@@ -86,27 +76,17 @@ protected:
         FrontEndTest::TearDown();
     }
 
+    GameFormTest() {
+        now = 50'000;
+        dblClick = 150;  // below 200: 500 is kept for pauses and the end
+    }
+
     Services services() {
-        Services s;
-        s.clock = [this] { return now; };
-        s.randomize = [] { platform::Randomize(1); };
-        s.rnd = platform::Rnd;
-        s.playWave = [this](const QString& file) {
-            const int nr = QFileInfo(QString(file).replace('\\', '/')).fileName().mid(1).toInt();
-            sounds.push_back(nr);
-            log << QString("sound %1").arg(nr);
+        noted = [this](const QString& line) {
+            log << line;
+            if (atMci && line.startsWith("mci ")) atMci(line.mid(4));
         };
-        s.mci = [this](const QString& c) {
-            mci << c;
-            log << "mci " + c;
-            if (atMci) atMci(c);
-            return 0;
-        };
-        s.getDblClick = [this] { return dblClick; };
-        s.setDblClick = [this](int ms) {
-            dblClick = ms;
-            log << QString("dblclick %1").arg(ms);
-        };
+        Services s = FakeServices::services();
         s.pace = [this](uint32_t, uint32_t) {
             ++frameCount;
             if (atFrame) atFrame(frameCount);
@@ -167,6 +147,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Closes a game that is still on, as the fixture does at the end, so
+    // that a test can start the next one.
+    static void closeGame() {
+        delete G().Game;
+        if (TheGame().hasSurfaces()) TheGame().EndOfGame();
+    }
+
     static GameData& st() { return TheGame().st; }
     int setUps() const { return int(steps.count("Game set up")); }
     std::vector<int> takeSounds() {
@@ -176,13 +163,9 @@ protected:
     }
 
     Services saved;
-    uint32_t now = 50'000;
-    int dblClick = 150;  // below 200: 500 is kept for pauses and the end
     int frameCount = 0;
     bool armed = false;  // the timer after the last tick or restore
     int interval = 0;
-    std::vector<int> sounds;
-    QStringList mci;
     QStringList setUpMci;  // the media commands of the set-up
     QStringList log;
     std::function<void(int frame)> atFrame;
@@ -255,6 +238,53 @@ TEST_F(GameFormTest, APressOnTheBoardIsRoundedFromTwipsToThePixelOfTheHitMap) {
     EXPECT_EQ(st().RotDir, 0);
     f->Talvo->onMouseDown(1, 0, 3300, 450);
     EXPECT_EQ(st().LampClick, 2);
+}
+
+// The left, right and middle buttons are the mouse's; a press of any other
+// (back, forward) does nothing anywhere on the play field.
+TEST_F(GameFormTest, OnlyTheLeftRightAndMiddleButtonsTurnARingAndNoOtherButtonDoesAnything) {
+    GameForm* f = startGame();
+    ASSERT_NE(f, nullptr);
+    auto press = [](QWidget* w, QPointF at, Qt::MouseButton b) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &up);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        int rotate, rotDir;  // after a press on ring 2 under mouse set Nr.1
+    } cases[] = {
+        {"left", Qt::LeftButton, 3, 1},      {"right", Qt::RightButton, 3, 0},
+        {"middle", Qt::MiddleButton, 3, 0},  {"back", Qt::BackButton, 0, 7},
+        {"forward", Qt::ForwardButton, 0, 7}, {"extra 3", Qt::ExtraButton3, 0, 7},
+        {"extra 24", Qt::ExtraButton24, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        st().Rotate = 0;
+        st().RotDir = 7;
+        press(f->Talvo, {120, 50}, c.button);
+        EXPECT_EQ(st().Rotate, c.rotate);
+        EXPECT_EQ(st().RotDir, c.rotDir);
+        if (c.rotate != 0) continue;
+        // Nor a gate, a magazine, the bonus plate, Pause or Exit.
+        st().Rotate = 0;
+        st().BonusMode = 2;  // so that the bonus plate would give the round up
+        st().Cnt[3] = 40;
+        press(f->Talvo, {220, 30}, c.button);  // the NE corner
+        for (platform::ClickArea* a : {f->MagPress[0], f->MagPress[1], f->MagPress[2], f->MagPress[3],
+                                       f->Ex_Bonus, f->GamePause, f->GameEnde})
+            press(a, {5, 5}, c.button);
+        EXPECT_EQ(st().LampClick, 0);
+        EXPECT_EQ(st().MagAction, 0);
+        EXPECT_EQ(st().Cnt[3], 40);
+        EXPECT_EQ(st().GameState, Running);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+        st().BonusMode = 0;
+    }
 }
 
 // ------------------------------------------------------------ pause and resume
@@ -458,6 +488,79 @@ TEST_F(GameFormTest, EscAsksTheExitQuestionNoGoesOnAndYesLeaves) {
     EXPECT_FALSE(TheGame().hasSurfaces());
 }
 
+// While the game waits for a tick (after the set-up or a resume) the armed
+// timer ticks inside the box of the question too: no frame may run behind
+// the box, and the answer must hold once the next tick comes.
+TEST_F(GameFormTest, TheExitQuestionWhileATickIsAwaitedStopsNoFrameAndKeepsItsAnswer) {
+    const struct {
+        const char* name;
+        bool afterResume;
+        bool plate;  // the Exit plate, else Esc
+        int answer;
+    } cases[] = {
+        {"Esc before the first tick, No", false, false, platform::IDNO},
+        {"Esc before the first tick, Yes", false, false, platform::IDYES},
+        {"the plate after a resume, Yes", true, true, platform::IDYES},
+        {"the plate after a resume, No", true, true, platform::IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameForm* f = startGame();
+        ASSERT_NE(f, nullptr);
+        if (c.afterResume) {
+            postSpace(f);
+            ASSERT_EQ(tick(f), 1);
+            restore(f);
+            ASSERT_TRUE(armed);
+        }
+        f->Timer.start(100);  // armed, as the set-up or the resume left it
+        int asked = 0;
+        int framesInBox = -1;
+        platform::setMessageBoxHook([&](const platform::MessageBoxRequest&) {
+            ++asked;
+            // The tick that the armed timer gives while the box is open.
+            const int before = frameCount;
+            if (f->Timer.isActive()) f->TimerTick();
+            framesInBox = frameCount - before;
+            return c.answer;
+        });
+        log.clear();
+        if (c.plate) {
+            f->GameEnde->onClick();
+        } else {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+            QCoreApplication::sendEvent(f, &esc);
+        }
+        ASSERT_EQ(asked, 1);
+        ASSERT_EQ(framesInBox, 0) << "no frame runs while the box is open";
+        EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+        EXPECT_EQ(G().Game, f);
+        EXPECT_EQ(st().LoopGo, 1) << "still waiting";
+        EXPECT_TRUE(f->Timer.isActive());
+
+        if (c.answer == platform::IDYES) {
+            // The next tick runs one frame, and the game ends.
+            EXPECT_EQ(tick(f), 1);
+            EXPECT_EQ(mci.last(), "close Musik");
+            EXPECT_EQ(log.filter("LoadMain").size(), 1);
+            EXPECT_EQ(G().Game, nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            // The next tick enters the loop, which plays on until Space.
+            atFrame = [&, start = frameCount](int n) {
+                if (n == start + 2) postSpace(f);
+            };
+            EXPECT_EQ(tick(f), 3);
+            atFrame = nullptr;
+            EXPECT_EQ(f->windowStateForm(), platform::WindowState::Minimized);
+            EXPECT_EQ(G().Game, f);
+            EXPECT_EQ(log.filter("LoadMain").size(), 0);
+            closeGame();
+            st() = GameData{};
+        }
+    }
+}
+
 TEST_F(GameFormTest, AfterNoTheSetUpDoesNotRunAgainWhenTheFormRegainsTheFocus) {
     GameForm* f = startGame();
     ASSERT_NE(f, nullptr);
@@ -493,6 +596,27 @@ TEST_F(GameFormTest, EscDuringABonusRoundGivesItUpWithoutAQuestion) {
     EXPECT_EQ(tick(f), 2);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(st().BounceMax, 9);
+}
+
+// Esc zeroes the phase with the step length: the give-up's step comes at once,
+// at phase 1 without the wrap's sound 12, whatever phase the round stood at.
+TEST_F(GameFormTest, EscInABonusRoundRestartsTheDotPhase) {
+    GameForm* f = startGame();
+    ASSERT_NE(f, nullptr);
+    st().BonusMode = 2;
+    st().Cnt[3] = 40;
+    st().Cnt[4] = 5;
+    std::vector<int> firstFrame;
+    atFrame = [&](int n) {
+        if (n == 1) {
+            firstFrame = takeSounds();
+            postSpace(f);
+        }
+    };
+    postEsc(f);
+    EXPECT_EQ(tick(f), 2);
+    EXPECT_EQ(st().BonusMode, 0);
+    EXPECT_EQ(firstFrame, (std::vector<int>{2, 4})) << "time up and the clear's first step; no wrap of the phase";
 }
 
 // ------------------------------------------------------------ game over
@@ -584,6 +708,39 @@ TEST_F(GameFormTest, WithinOneFrameTheLastChangeOfGameStateCounts) {
         EXPECT_EQ(mci.last(), "close Musik") << yes;
         EXPECT_EQ(G().Game, nullptr) << yes;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The game state outlives the form: each set-up starts it at 0 again, so that
+// a second game of the run does not end with its first frame.
+TEST_F(GameFormTest, ASecondGameInTheSameRunPlaysOnAfterTheFirstEndedByYesOrGameOver) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "game over");
+        GameForm* first = startGame();
+        ASSERT_NE(first, nullptr);
+        answers = {platform::IDYES};
+        atFrame = [&](int n) {
+            if (n != 1) return;
+            if (yes)
+                postEsc(first);
+            else
+                st().GameState = GameOver;  // as a tube at danger level 6 leaves it
+        };
+        EXPECT_EQ(tick(first), yes ? 2 : 1);
+        ASSERT_EQ(G().Game, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        GameForm* second = startGame();
+        ASSERT_NE(second, nullptr);
+        atFrame = [&](int n) {
+            if (n == 3) postSpace(second);
+        };
+        EXPECT_EQ(tick(second), 4);
+        atFrame = nullptr;
+        EXPECT_EQ(second->windowStateForm(), platform::WindowState::Minimized);
+        EXPECT_EQ(G().Game, second);
+        EXPECT_EQ(log.filter("LoadMain").size(), 0);
+        closeGame();
     }
 }
 

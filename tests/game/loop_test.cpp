@@ -138,21 +138,21 @@ TEST_F(GameTest, EnteringTheLoopSets100msAndStartsTheSongFromItsBeginning) {
     G().Setting[2] = 1;
     G().Song[0] = 3;
     setUpGame();
-    commands.clear();
+    mci.clear();
     dblClick = 500;
     now = 61'700;
     game.EnterLoop();
     EXPECT_EQ(dblClick, 100);
-    EXPECT_EQ(commands, QStringList{"play Musik from 0 notify"});
+    EXPECT_EQ(mci, QStringList{"play Musik from 0 notify"});
 
     G().Setting[2] = 0;
-    commands.clear();
+    mci.clear();
     dblClick = 500;
     game.EnterLoop();
     EXPECT_EQ(dblClick, 100);
-    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_TRUE(mci.isEmpty());
     frames(5);
-    EXPECT_TRUE(commands.isEmpty()) << "music off: no media command in a frame";
+    EXPECT_TRUE(mci.isEmpty()) << "music off: no media command in a frame";
 }
 
 // ------------------------------------------------------------ the game song
@@ -161,13 +161,13 @@ namespace {
 // The elapsed milliseconds, counted from `from`, of the first frame in
 // from + 178.99 s .. from + 180.01 s (one frame a millisecond) that replays
 // the song; 0 when none does.
-uint32_t firstReplay(talvo::Rules& game, uint32_t& now, QStringList& commands, uint32_t from) {
-    commands.clear();
+uint32_t firstReplay(talvo::Rules& game, uint32_t& now, QStringList& mci, uint32_t from) {
+    mci.clear();
     for (uint32_t ms = 178'990; ms <= 180'010; ++ms) {
         now = from + ms;
         game.Frame();
-        if (!commands.isEmpty()) {
-            EXPECT_EQ(commands, (QStringList{"seek Musik to 0 notify", "play Musik"}));
+        if (!mci.isEmpty()) {
+            EXPECT_EQ(mci, (QStringList{"seek Musik to 0 notify", "play Musik"}));
             return ms;
         }
     }
@@ -193,13 +193,13 @@ TEST_F(GameTest, The180sSongIsReplayedInTheFirstFrame179To180sAfterItsStart) {
         setUpGame();
         now = c.start;
         game.EnterLoop();
-        commands.clear();
+        mci.clear();
         for (uint32_t ms : {1'000u, 100'000u, 178'000u}) {
             now = c.start + ms;
             game.Frame();
         }
-        EXPECT_TRUE(commands.isEmpty()) << c.start;
-        const uint32_t first = firstReplay(game, now, commands, c.start);
+        EXPECT_TRUE(mci.isEmpty()) << c.start;
+        const uint32_t first = firstReplay(game, now, mci, c.start);
         EXPECT_GE(first, 179'000u) << c.start;
         EXPECT_LE(first, 180'000u) << c.start;
         if (c.exact != 0) {
@@ -207,7 +207,7 @@ TEST_F(GameTest, The180sSongIsReplayedInTheFirstFrame179To180sAfterItsStart) {
         }
         // Counted again from the replay.
         const uint32_t replay = c.start + first;
-        const uint32_t second = firstReplay(game, now, commands, replay);
+        const uint32_t second = firstReplay(game, now, mci, replay);
         EXPECT_GE(second, 179'000u) << c.start;
         EXPECT_LE(second, 180'000u) << c.start;
         game.EndOfGame();
@@ -220,13 +220,13 @@ TEST_F(GameTest, TheSongIsLoopedAtTheLengthOfTheGameSong) {
     setUpGame();
     now = 2'000'000;
     game.EnterLoop();
-    commands.clear();
+    mci.clear();
     now = 2'184'999;
     game.Frame();
-    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_TRUE(mci.isEmpty());
     now = 2'185'000;
     game.Frame();
-    EXPECT_EQ(commands.size(), 2);
+    EXPECT_EQ(mci.size(), 2);
 }
 
 // ------------------------------------------------------------ one frame
@@ -356,4 +356,23 @@ TEST_F(GameTest, TheTargetCountdownIsServedWhateverElseRuns) {
     game.Frame();
     EXPECT_EQ(st.StoState[1], 0);
     EXPECT_GE(st.StoState[2], 1);
+}
+
+// The magazine step comes before the entry step: in a frame that starts both,
+// the magazine's sound 11 plays before the gate's sound 10.
+TEST_F(GameTest, TheMagazineStepRunsBeforeTheEntryStep) {
+    setUpGame();
+    st.Board[1][3] = 2;  // for the north magazine to take
+    st.Gate[1] = 1;
+    st.Tube[talvo::TColour][1] = 3;  // the NW piece turns at its open gate in this frame
+    st.Tube[talvo::TX][1] = 210;
+    st.Tube[talvo::TY][1] = 129;
+    st.Tube[talvo::TStepX][1] = 1;
+    st.Tube[talvo::TStepY][1] = 1;
+    game.MagPressClick(0);
+    takeSounds();
+    game.Frame();
+    ASSERT_EQ(st.Tube[talvo::TEntry][1], 11);
+    ASSERT_EQ(st.MagPiece[0][1], 2);
+    EXPECT_EQ(takeSounds(), (std::vector<int>{11, 10}));
 }

@@ -5,7 +5,6 @@
 using namespace game_test;
 using namespace talvo;
 using geo::Pt;
-using platform::Rop;
 
 namespace {
 
@@ -42,8 +41,8 @@ protected:
         for (int m = 1; m <= 4; ++m) {
             if (st.MagPiece[0][m] == 0) continue;
             const QRect r = pictureRect(m);
-            platform::BitBlt(img, r.x(), r.y(), r.width(), r.height(), litMagazine(m), 0, 0, Rop::SrcCopy);
-            drawPiece(img, st.MagPiece[1][m], st.MagPiece[2][m], geo::kMag[m].spoke, st.MagPiece[0][m]);
+            pixo::paste(img, r.x(), r.y(), r.width(), r.height(), litMagazine(m), 0, 0);
+            pixo::pieceOnSpoke(img, st.MagPiece[1][m], st.MagPiece[2][m], geo::kMag[m].spoke, st.MagPiece[0][m]);
         }
         return img;
     }
@@ -53,12 +52,12 @@ protected:
         for (int s = 1; s <= 8; ++s)
             for (int r = 1; r <= 3; ++r) {
                 const Pt p = piecePlace(s, r);
-                if (auto ok = sameIn(window(), expected, {p.x, p.y, geo::kPiece, geo::kPiece}); !ok)
+                if (auto ok = pixo::sameRect(window(), expected, {p.x, p.y, geo::kPiece, geo::kPiece}); !ok)
                     return ok << " in the square of spoke " << s << ", ring " << r;
             }
         for (int m = 1; m <= 4; ++m) {
-            if (auto ok = sameIn(window(), expected, pathRect(m)); !ok) return ok << " on the path of magazine " << m;
-            if (auto ok = sameIn(window(), expected, pictureRect(m)); !ok) return ok << " on magazine " << m;
+            if (auto ok = pixo::sameRect(window(), expected, pathRect(m)); !ok) return ok << " on the path of magazine " << m;
+            if (auto ok = pixo::sameRect(window(), expected, pictureRect(m)); !ok) return ok << " on magazine " << m;
         }
         return ::testing::AssertionSuccess();
     }

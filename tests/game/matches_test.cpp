@@ -29,13 +29,7 @@ protected:
         GameTest::SetUp();
         setUpGame();
         // Draws come from a script; an empty script gives 0.
-        game.sv.rnd = [this] {
-            ++draws;
-            if (rolls.empty()) return 0.0;
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.0);
         takeSounds();
     }
 
@@ -60,9 +54,6 @@ protected:
     QRect pieceSquare(int spoke, int ring) const {
         return {st.SlotPos[1][spoke][ring] - 6, st.SlotPos[2][spoke][ring] - 6, geo::kPiece, geo::kPiece};
     }
-
-    std::deque<double> rolls;
-    int draws = 0;
 };
 
 TEST_F(MatchesTest, CheckMatchesFindsOneColouredSpokesAndRings) {
@@ -174,8 +165,8 @@ TEST_F(MatchesTest, ClearAnimationShowsSilhouetteInvertedAndYellow) {
     EXPECT_EQ(game.WorkDC->image(), workBefore);
     QImage expected = game.CleanDC->image().copy(sq);
     const QPoint hole = QPoint(st.SlotPos[1][2][2], st.SlotPos[2][2][2]) - sq.topLeft();
-    platform::BitBlt(expected, hole.x(), hole.y(), 15, 15, game.CleanDC->image(), geo::kHoleTile[2].x,
-                     geo::kHoleTile[2].y, Rop::SrcCopy);
+    pixo::paste(expected, hole.x(), hole.y(), 15, 15, game.CleanDC->image(), geo::kHoleTile[2].x,
+                geo::kHoleTile[2].y);
     EXPECT_EQ(crop(window(), sq.x(), sq.y(), 27, 27), expected);
     EXPECT_EQ(st.Board[2][2], 0);
     EXPECT_EQ(st.Marked[2][2], 0);
@@ -241,25 +232,28 @@ TEST_F(MatchesTest, EveryEighthClearSpeedsUpDownToThree) {
     EXPECT_EQ(st.ClearsToLevel, 4);
 }
 
-// The 1-in-11 draw for a countdown: only when none runs; a shown target still goes.
+// The 1-in-11 draw for a countdown: only when none runs, and never in the
+// clear that opens a bonus round; a shown target still goes.
 TEST_F(MatchesTest, CountdownChanceDrawnOnlyWhenNoneRuns) {
     struct Case {
         const char* what;
-        int countdown, target;
+        int bonusMode, countdown, target;
         double roll;
         int draws, countdownAfter, score;
     };
     const Case cases[] = {
-        {"countdown running", 57, 0, 4.5 / 11, 0, 57, 50},
-        {"idle, draws 5", 0, 0, 4.5 / 11, 1, 200, 50},
-        {"idle, draws 4", 0, 0, 3.5 / 11, 1, 0, 50},
-        {"idle, draws 6", 0, 0, 5.5 / 11, 1, 0, 50},
-        {"target shows, draws 5", 0, 3, 4.5 / 11, 1, 200, 550},
+        {"countdown running", 0, 57, 0, 4.5 / 11, 0, 57, 50},
+        {"idle, draws 5", 0, 0, 0, 4.5 / 11, 1, 200, 50},
+        {"idle, draws 4", 0, 0, 0, 3.5 / 11, 1, 0, 50},
+        {"idle, draws 6", 0, 0, 0, 5.5 / 11, 1, 0, 50},
+        {"target shows, draws 5", 0, 0, 3, 4.5 / 11, 1, 200, 550},
+        {"the clear that opens a round", 2, 0, 3, 4.5 / 11, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         G().GameScore = 0;
         st.Cnt[2] = 0;
+        st.BonusMode = c.bonusMode;
         st.StoState[1] = c.countdown;
         st.StoState[2] = c.target;
         rolls = {c.roll};
@@ -271,4 +265,16 @@ TEST_F(MatchesTest, CountdownChanceDrawnOnlyWhenNoneRuns) {
         EXPECT_EQ(st.StoState[2], 0);
         EXPECT_EQ(G().GameScore, c.score);
     }
+}
+
+// The last step removes and unmarks the marked slots that hold a piece; a
+// mark on a slot that is empty by then stays.
+TEST_F(MatchesTest, LastStepLeavesTheMarksOfEmptySlots) {
+    setBoard("g.......", "........", "........");
+    st.Marked[1][3] = 1;
+    st.Marked[3][2] = 1;
+    st.ClearStep = 1;
+    game.ClearStepFrame();
+    EXPECT_EQ(st.Board[1][3], 0);
+    EXPECT_EQ(marks(), "........ ..x..... ........");
 }

@@ -15,12 +15,7 @@ protected:
         GameTest::SetUp();
         G().HiScore[1][2] = " 90000";
         setUpGame();
-        game.sv.rnd = [this] {
-            if (rolls.empty()) return 0.9;
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.9);
     }
 
     // A game played into a state with something in every region a redraw knows.
@@ -150,8 +145,6 @@ protected:
         EXPECT_FALSE(field.persistent());
         EXPECT_EQ(persistent().pixel(320, 240) & 0xFFFFFF, 0xFF00FFu);
     }
-
-    std::deque<double> rolls;
 };
 
 // An exposure after a resume: the persistent image (here magenta) shows, and
@@ -196,5 +189,23 @@ TEST_F(RepaintTest, DangerLevelFiveWarnsAgainOutsideABonusRound) {
         EXPECT_EQ(takeSounds(), mode == 0 ? std::vector<int>{8} : std::vector<int>{}) << "Paint, mode " << mode;
         game.ResumeRedraw();
         EXPECT_EQ(takeSounds(), mode == 0 ? std::vector<int>{8} : std::vector<int>{}) << "resume, mode " << mode;
+    }
+}
+
+// Every open gate's lamp is drawn again and its spoke's ring-3 piece over it:
+// the SE lamp overlaps that piece the most.
+TEST_F(RepaintTest, PaintDrawsEachOpenLampThenItsRingThreePieceOverIt) {
+    for (int g = 1; g <= 4; ++g) st.Board[geo::kCornerSpoke[g]][3] = g;
+    game.Paint();
+    for (int g = 1; g <= 4; ++g) {
+        st.LampClick = g;
+        game.ToggleGate();
+    }
+    expectPaintRedraws();
+    const QImage board = composedBoard();
+    for (int g = 1; g <= 4; ++g) {
+        const geo::Pt p = piecePlace(geo::kCornerSpoke[g], 3);
+        EXPECT_TRUE(pixo::sameRect(window(), board, geo::kLamp[g].x, geo::kLamp[g].y, 24, 24)) << "gate " << g;
+        EXPECT_TRUE(pixo::sameRect(window(), board, p.x, p.y, 27, 27)) << "gate " << g;
     }
 }

@@ -1,69 +1,15 @@
-// The set-up of a game and the reset, the set-up drawing, and the picture oracles the other game tests share.
+// The set-up of a game and the reset, and the set-up drawing.
 #include "board_tables.h"
 #include "game_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <array>
 
 using namespace game_test;
 using talvo::G;
-
-// ------------------------------------------------------------ pixel oracles
-// Built from the pictures alone, by the game's raster rules; board_test.cpp,
-// loop_test.cpp and form_test.cpp declare and use them too.
-namespace pixo {
-
-const talvo::GamePictures& pics() { return talvo::GamePictures::get(); }
-
-// SRCCOPY of the w x h rectangle at (sx, sy) of src onto (x, y) of dst.
-void paste(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy) {
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) dst.setPixel(x + i, y + j, 0xFF000000u | (src.pixel(sx + i, sy + j) & 0xFFFFFFu));
-}
-
-// The transparent draw: the mask by MERGEPAINT (dst OR NOT mask), then the
-// picture by SRCAND (dst AND picture).
-void transparent(QImage& dst, int x, int y, int w, int h, const QImage& maskSrc, int mx, int my,
-                 const QImage& picSrc, int px, int py) {
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            uint32_t d = dst.pixel(x + i, y + j) & 0xFFFFFFu;
-            d = (d | ~maskSrc.pixel(mx + i, my + j)) & 0xFFFFFFu;
-            d &= picSrc.pixel(px + i, py + j) & 0xFFFFFFu;
-            dst.setPixel(x + i, y + j, 0xFF000000u | d);
-        }
-}
-
-// A piece of colour 1..4 from the sprite sheet, cell column x (0, 27, ... 189),
-// transparent-drawn with its 27 x 27 top-left corner at (x, y).
-void piece(QImage& dst, int x, int y, int column, int colour) {
-    transparent(dst, x, y, 27, 27, pics().Sprites, column, 108, pics().Sprites, column, 27 * (colour - 1));
-}
-
-// The same rectangle of two images holds the same colours; names the first
-// pixel that differs.
-::testing::AssertionResult sameRect(const QImage& actual, const QImage& expected, int x, int y, int w, int h) {
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            const uint32_t a = actual.pixel(x + i, y + j) & 0xFFFFFFu;
-            const uint32_t e = expected.pixel(x + i, y + j) & 0xFFFFFFu;
-            if (a != e)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x + i << ", " << y + j << ") is " << std::hex << a << ", expected " << e;
-        }
-    return ::testing::AssertionSuccess();
-}
-
-// The rectangle (x, y, w, h) of `actual` shows the picture's rectangle at (sx, sy).
-::testing::AssertionResult shows(const QImage& actual, int x, int y, int w, int h, const QImage& picture, int sx,
-                                 int sy) {
-    QImage expected(actual.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    paste(expected, x, y, w, h, picture, sx, sy);
-    return sameRect(actual, expected, x, y, w, h);
-}
-
-}  // namespace pixo
 
 namespace {
 
@@ -127,7 +73,7 @@ TEST_F(GameTest, SetUpFillsTheTablesAndDealsFourPieces) {
     for (int i = 0; i < 8; ++i)
         for (int j = i + 1; j < 8; ++j) EXPECT_NE(st.HitColor[i], st.HitColor[j]);
     // Music is off: not a single media command.
-    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_TRUE(mci.isEmpty());
 }
 
 // ------------------------------------------------------------------ ResetGame
@@ -251,6 +197,26 @@ TEST_F(GameTest, ResetGameSetsTheResetColumnAndLeavesEverythingElse) {
     G().HiScore[1][2] = " 12345";
     game.ResetGame();
     EXPECT_EQ(G().BestScore, 12345);
+}
+
+// Row 1's score text may hold up to eleven digits: a best score beyond the
+// 32-bit range is held at its largest value.
+TEST_F(GameTest, BestScoreFromTheTableIsHeldAtThe32BitLimit) {
+    const struct {
+        const char* text;
+        int32_t best;
+    } table[] = {
+        {" 2147483646", 2147483646},
+        {" 2147483647", 2147483647},
+        {" 2147483648", 2147483647},
+        {" 99999999999", 2147483647},
+    };
+    setUpGame();
+    for (const auto& row : table) {
+        G().HiScore[1][2] = row.text;
+        game.ResetGame();
+        EXPECT_EQ(G().BestScore, row.best) << row.text;
+    }
 }
 
 TEST_F(GameTest, TheStateStartsAtZeroForTheRun) {
@@ -445,16 +411,41 @@ TEST_F(GameTest, TheSongIsOpenedOnlyWithMusicOn) {
     G().Setting[2] = 1;
     G().Song[0] = 4;
     setUpGame();
-    EXPECT_EQ(commands, QStringList{"open /prog/Sound/M04.mid type sequencer alias Musik"});
+    EXPECT_EQ(mci, QStringList{"open /prog/Sound/M04.mid type sequencer alias Musik"});
     EXPECT_EQ(G().CmdText, "open /prog/Sound/M04.mid type sequencer alias Musik");
-    EXPECT_EQ(st.SoundDir, "/prog\\Sound\\");
+    EXPECT_EQ(st.SoundDir, "/prog/Sound/");
     EXPECT_EQ(st.CurPath, "/prog");
     game.EndOfGame();
 
-    commands.clear();
+    mci.clear();
     G().Setting[2] = 0;
     setUpGame();
-    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_TRUE(mci.isEmpty());
+}
+
+// A backslash is an ordinary character in a host folder's name.
+TEST_F(GameTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
+    QTemporaryDir dir;
+    const QString prog = dir.path() + "/a\\b";
+    ASSERT_TRUE(QDir().mkpath(prog + "/Sound"));
+    for (const char* name : {"S07", "M04.mid"}) {
+        QFile f(prog + "/Sound/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList played;
+    game.sv.playWave = [&](const QString& file) { played << file; };
+    G().Setting[2] = 1;
+    G().Song[0] = 4;
+    game.SetUp(&field, prog);
+    EXPECT_EQ(st.SoundDir, prog + "/Sound/");
+    ASSERT_EQ(commands.size(), 1);
+    const QString tail = " type sequencer alias Musik";
+    ASSERT_TRUE(commands[0].startsWith("open ") && commands[0].endsWith(tail)) << commands[0].toStdString();
+    const QString song = commands[0].mid(5).chopped(tail.size());
+    EXPECT_TRUE(QFile::exists(song)) << song.toStdString();
+    game.Sound(7);
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_TRUE(QFile::exists(played[0])) << played[0].toStdString();
 }
 
 TEST_F(GameTest, AShortDoubleClickTimeIsReplacedBy500AndALongerOneKept) {

@@ -1,5 +1,6 @@
 #include "soak.h"
 
+#include "fakes.h"
 #include "frontend/globals.h"
 #include "game/geometry.h"
 #include "game/pacing.h"
@@ -8,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/helpers.h"
 #include "platform/picturebox.h"
+#include "pixels.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,18 +28,7 @@ using talvo::GameData;
 
 namespace {
 
-// Back as the play form gives it to the rules: a real picture box.
-class Field : public talvo::BackSurface {
-public:
-    platform::PictureBox box;
-    Field() { box.setPicture(talvo::GamePictures::get().Back); }
-    void bitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, Rop rop) override {
-        box.bitBlt(x, y, w, h, src, sx, sy, rop);
-    }
-    bool persistent() const override { return box.persistent(); }
-    void setPersistent(bool on) override { box.setPersistent(on); }
-    const QImage& drawingSurface() const override { return box.drawingSurface(); }
-};
+using Field = game_test::BoxField;
 
 constexpr uint32_t kRgb = 0x00FFFFFF;
 constexpr int kW = 640, kH = 480;
@@ -75,8 +66,7 @@ QImage composed(int w, int h, uint32_t fill, const QImage& mask, int maskX, int 
                 int picY) {
     QImage out(w, h, QImage::Format_RGB32);
     out.fill(fill);
-    platform::BitBlt(out, 0, 0, w, h, mask, maskX, maskY, Rop::MergePaint);
-    platform::BitBlt(out, 0, 0, w, h, pic, picX, picY, Rop::SrcAnd);
+    pixo::transparent(out, 0, 0, w, h, mask, maskX, maskY, pic, picX, picY);
     return out;
 }
 
@@ -107,8 +97,7 @@ QString hex(uint32_t rgb) { return QString("#%1").arg(rgb & kRgb, 6, 16, QChar('
 struct Soak::Impl {
     Options opt;
     std::mt19937_64 rng;
-    uint32_t now = 1000;
-    int dblClick = 500;
+    game_test::FakeServices fake;
     talvo::Pacer pacer = talvo::Pacer::platformPacer();
     talvo::Globals savedGlobals;
     talvo::Rules game;
@@ -158,20 +147,13 @@ struct Soak::Impl {
     }
 
     talvo::Services services() {
-        talvo::Services s;
+        talvo::Services s = fake.services();
         if (opt.realTime) {
             s.clock = platform::timeGetTime;
             s.pace = [this](uint32_t frameStart, uint32_t frameMs) { pacer.wait(frameStart, frameMs); };
-        } else {
-            s.clock = [this] { return now; };
         }
         // Each game's seed comes from the run's seed, as a time of day would.
         s.randomize = [this] { platform::Randomize(double(rng() % 86400000) / 1000.0); };
-        s.rnd = platform::Rnd;
-        s.playWave = [](const QString&) {};
-        s.mci = [](const QString&) { return 0; };
-        s.getDblClick = [this] { return dblClick; };
-        s.setDblClick = [this](int ms) { dblClick = ms; };
         return s;
     }
 
@@ -308,7 +290,7 @@ struct Soak::Impl {
         game.PauseAfterLoop();
         ++stats.pauses;
         // Minimised for a while; the restore resumes, then exposes the field.
-        now += 100 + uint32_t(below(5000));
+        fake.now += 100 + uint32_t(below(5000));
         game.ResumeState();
         field->box.expose(QRect(0, 0, kW, kH));
         st.LoopGo = 0;
@@ -677,7 +659,10 @@ struct Soak::Impl {
         bestBefore = talvo::G().BestScore;
         if (opt.realTime) platform::DoEvents();
         handOver();
-        if (!opt.realTime) now += 7 + uint32_t(below(2));
+        if (!opt.realTime) fake.now += 7 + uint32_t(below(2));
+        // Nothing reads the records of sounds and media commands here.
+        fake.sounds.clear();
+        fake.mci.clear();
         const auto t0 = std::chrono::steady_clock::now();
         game.Frame();
         lastSteps = std::chrono::steady_clock::now() - t0;

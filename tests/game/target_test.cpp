@@ -11,13 +11,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         setUpGame();
-        game.sv.rnd = [this] {
-            ++draws;
-            if (rolls.empty()) return idle;
-            const double r = rolls.front();
-            rolls.pop_front();
-            return r;
-        };
+        scriptRandom(0.1);
         takeSounds();
     }
     // A roll that draws colour k of four.
@@ -40,10 +34,6 @@ protected:
         for (int r = 1; r <= 3; ++r)
             for (int s = 1; s <= 8; ++s) st.Board[s][r] = placed++ < m ? mColour : rest;
     }
-
-    std::deque<double> rolls;
-    double idle = 0.1;
-    int draws = 0;
 };
 
 // The clear that starts a countdown is its first frame; the 200th fixes the target.

@@ -6,30 +6,17 @@
 using namespace game_test;
 using namespace talvo;
 using geo::Pt;
-using platform::Rop;
 
 namespace {
 
 std::pair<int, int> xy(Pt p) { return {p.x, p.y}; }
-
-// A danger dot as the screen must show it: the dot picture laid over the
-// background through the dot mask (lit), or the background alone (unlit).
-QImage dotLook(Pt at, int pun) {
-    const GamePictures& pic = GamePictures::get();
-    QImage img = pic.Back.copy(at.x, at.y, geo::kDotW, geo::kDotH);
-    if (pun != 0) {
-        platform::BitBlt(img, 0, 0, geo::kDotW, geo::kDotH, pic.Mask[13], 0, 0, Rop::MergePaint);
-        platform::BitBlt(img, 0, 0, geo::kDotW, geo::kDotH, pic.Pun[pun], 0, 0, Rop::SrcAnd);
-    }
-    return img;
-}
 
 // The dots of tube t as level shows them: pairs 1..level amber, all green at 5.
 ::testing::AssertionResult dotsShowLevel(const QImage& window, int t, int level) {
     for (int pair = 1; pair <= 5; ++pair)
         for (const Pt& at : geo::kDangerDot[t][pair]) {
             const int pun = level >= 5 ? 7 : pair <= level ? 6 : 0;
-            if (window.copy(at.x, at.y, geo::kDotW, geo::kDotH) != dotLook(at, pun))
+            if (window.copy(at.x, at.y, geo::kDotW, geo::kDotH) != pixo::dangerDot(at, pun))
                 return ::testing::AssertionFailure()
                        << "tube " << t << " level " << level << ": dot of pair " << pair << " at (" << at.x << ", "
                        << at.y << ")";
@@ -42,11 +29,10 @@ QImage dotLook(Pt at, int pun) {
 QImage composedTube(const GameData& st, int t) {
     const GamePictures& pic = GamePictures::get();
     QImage img = pic.Back.copy();
-    drawLamps(img, st);
-    drawPiece(img, st.Tube[TX][t], st.Tube[TY][t], geo::kTube[t].code, st.Tube[TColour][t]);
+    pixo::lamps(img, st);
+    pixo::pieceOnSpoke(img, st.Tube[TX][t], st.Tube[TY][t], geo::kTube[t].code, st.Tube[TColour][t]);
     const Pt cap = geo::kTube[t].cap;
-    platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, Rop::MergePaint);
-    platform::BitBlt(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Kup[3 + t], 0, 0, Rop::SrcAnd);
+    pixo::transparent(img, cap.x, cap.y, geo::kCap, geo::kCap, pic.Mask[7 + t], 0, 0, pic.Kup[3 + t], 0, 0);
     return img;
 }
 
@@ -101,7 +87,7 @@ TEST_F(TubeTest, TubePiecesRollBetweenTheirTurningPlaces) {
                 innerFrames[t].push_back(f);
             }
             if (f > 125 && f % 5 == 0) {
-                ASSERT_TRUE(sameIn(window(), composedTube(st, t), tubeBand(t))) << "tube " << t << " frame " << f;
+                ASSERT_TRUE(pixo::sameRect(window(), composedTube(st, t), tubeBand(t))) << "tube " << t << " frame " << f;
             }
         }
     }
@@ -209,5 +195,43 @@ TEST_F(TubeTest, WarningSoundAtLevelFiveOnlyOutsideABonusRound) {
         frames(120);
         EXPECT_EQ(st.Tube[TBounces][1], 1);
         EXPECT_EQ(takeSounds(), c.atNextBounce) << "bonus mode " << c.bonusMode;
+    }
+}
+
+// Levels 1 to 4 each light their own pair and leave the others as they show,
+// so on a field with no dots lit only that pair lights up.
+TEST_F(TubeTest, EachLevelOneToFourLightsItsOwnPairOnly) {
+    for (int t = 1; t <= 4; ++t)
+        for (int level = 1; level <= 4; ++level) {
+            freshGame();
+            game.Dots(t, level);
+            for (int pair = 1; pair <= 5; ++pair)
+                for (const Pt& at : geo::kDangerDot[t][pair])
+                    EXPECT_EQ(window().copy(at.x, at.y, geo::kDotW, geo::kDotH),
+                              pixo::dangerDot(at, pair == level ? 6 : 0))
+                        << "tube " << t << " level " << level << ": dot of pair " << pair;
+        }
+}
+
+// The occupied cap is drawn over its piece in the work surface only; the
+// screen gets it with the piece's square. A piece far from its cap leaves the
+// cap on the screen as the background shows it.
+TEST_F(TubeTest, OccupiedCapReachesTheScreenOnlyWithThePiecesSquare) {
+    setUpGame();
+    for (int t = 1; t <= 4; ++t) {
+        const geo::TubeGeom& g = geo::kTube[t];
+        st.Tube[TX][t] = st.Tube[TOldX][t] = g.innerTurn.x;
+        st.Tube[TY][t] = st.Tube[TOldY][t] = g.innerTurn.y;
+        st.Tube[TStepX][t] = g.outward.x;
+        st.Tube[TStepY][t] = g.outward.y;
+    }
+    frames(1);
+    for (int t = 1; t <= 4; ++t) {
+        const Pt cap = geo::kTube[t].cap;
+        const QImage clean = background().copy(cap.x, cap.y, geo::kCap, geo::kCap);
+        ASSERT_NE(game.WorkDC->image().copy(cap.x, cap.y, geo::kCap, geo::kCap).convertToFormat(QImage::Format_RGB32),
+                  clean.convertToFormat(QImage::Format_RGB32))
+            << "tube " << t << ": the occupied cap is drawn in the work surface";
+        EXPECT_EQ(window().copy(cap.x, cap.y, geo::kCap, geo::kCap), clean) << "tube " << t;
     }
 }

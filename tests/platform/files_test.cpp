@@ -26,6 +26,19 @@ TEST(Files, HostPathMapsSlashesAndDriveRoot) {
     QStandardPaths::setTestModeEnabled(false);
 }
 
+TEST(Files, HostPathInMapsOnlyTheGamesPart) {
+    const struct {
+        QString folder, gamePath, host;
+    } cases[] = {
+        {"/work/a\\b", "\\Sound\\", "/work/a\\b/Sound/"},
+        {"/work/a\\b/", "\\Sound\\", "/work/a\\b/Sound/"},
+        {"/work/x", "Sound\\Talvo.ini", "/work/x/Sound/Talvo.ini"},
+        {"/", "\\Sound\\", "/Sound/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hostPathIn(c.folder, c.gamePath), c.host) << c.folder.toStdString() << " " << c.gamePath.toStdString();
+}
+
 TEST(Files, ExactCaseTest) {
     QTemporaryDir dir;
     QFile f(dir.path() + "/TALVO.INI");

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -205,6 +206,57 @@ TEST_F(ShownForm, ClickOrKeyOnTheMinimisedWindowRestoresItAndDoesNothingElse) {
     EXPECT_EQ(keys, 0);
     QTest::keyClick(&form, Qt::Key_Space);
     EXPECT_EQ(keys, 1);
+}
+
+// The games know the left, right and middle buttons; a press of any other
+// reaches no control of a form: no click area, no text box, no list.
+TEST_F(ShownForm, OnlyTheLeftRightAndMiddleButtonsReachTheControls) {
+    std::vector<int> downs;
+    area->onMouseDown = [&](int b, int, int, int) { downs.push_back(b); };
+    auto* edit = new QLineEdit("abcdefgh", &form);
+    edit->setGeometry(0, 60, 100, 20);
+    auto* list = new QListWidget(&form);
+    list->setGeometry(0, 80, 100, 40);
+    list->addItems({"one", "two"});
+    edit->show();
+    list->show();
+    auto press = [](QWidget* w, QPoint at, Qt::MouseButton b) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &up);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        int number;  // as MouseDown gives it; 0: nothing may happen
+    } cases[] = {
+        {"left", Qt::LeftButton, 1},         {"right", Qt::RightButton, 2},
+        {"middle", Qt::MiddleButton, 4},     {"back", Qt::BackButton, 0},
+        {"forward", Qt::ForwardButton, 0},   {"extra 3", Qt::ExtraButton3, 0},
+        {"extra 12", Qt::ExtraButton12, 0},  {"extra 24", Qt::ExtraButton24, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        downs.clear();
+        seen.clear();
+        press(area, {3, 3}, c.button);
+        EXPECT_EQ(downs, c.number ? std::vector<int>{c.number} : std::vector<int>{});
+        EXPECT_EQ(seen, c.button == Qt::LeftButton ? Seen{"click"} : Seen{});
+        if (c.number != 0) continue;
+        edit->setCursorPosition(0);
+        list->setCurrentRow(-1);
+        press(edit, {60, 10}, c.button);
+        press(list->viewport(), list->visualItemRect(list->item(1)).center(), c.button);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        EXPECT_EQ(list->currentRow(), -1);
+    }
+    // A left press does reach them (what the rows above look for).
+    edit->setCursorPosition(0);
+    press(edit, {60, 10}, Qt::LeftButton);
+    EXPECT_GT(edit->cursorPosition(), 0);
+    press(list->viewport(), list->visualItemRect(list->item(1)).center(), Qt::LeftButton);
+    EXPECT_EQ(list->currentRow(), 1);
 }
 
 TEST_F(ShownForm, SizeChangeWhileShownRaisesResize) {

@@ -101,7 +101,7 @@ TEST_F(MediaCommands, OpenTakesTheWholePathBetweenOpenAndType) {
         QString path;
     } cases[] = {
         {"open /home/a b/My Games/Sound/M02.mid type sequencer alias Musik", "/home/a b/My Games/Sound/M02.mid"},
-        {"open Talvo 95\\Sound\\M03.mid type sequencer alias Musik", "Talvo 95/Sound/M03.mid"},
+        {"open /home/a\\b/Sound/M03.mid type sequencer alias Musik", "/home/a\\b/Sound/M03.mid"},
         {"open /x type y/M04.mid type sequencer alias Musik", "/x type y/M04.mid"},
         {"open \"/q u/M05.mid\" type sequencer alias Musik", "/q u/M05.mid"},
         {"open   /t/M01.mid   type   sequencer   alias   Musik  ", "/t/M01.mid"},
@@ -206,6 +206,8 @@ TEST_F(MediaDefault, WavePlayerFindsThePathOrThePathWithWav) {
     QDir(dir.path()).mkdir("S04");
     put("S04.wav", wave);
     put("broken.wav", "RIFF not a wave");
+    QDir(dir.path()).mkdir("a\\b");
+    put("a\\b/S05", wave);
 
     const QString d = dir.path();
     const struct {
@@ -214,7 +216,7 @@ TEST_F(MediaDefault, WavePlayerFindsThePathOrThePathWithWav) {
         bool plays;
     } cases[] = {
         {d + "/S01", d + "/S01", true},
-        {d + "\\S01", d + "/S01", true},
+        {d + "/a\\b/S05", d + "/a\\b/S05", true},  // a backslash in a folder's name is kept
         {d + "/row", d + "/row.wav", true},
         {d + "/row.wav", d + "/row.wav", true},
         {d + "/S02", d + "/S02", true},         // the file as named comes first

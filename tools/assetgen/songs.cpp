@@ -6,8 +6,8 @@
 // the phrase, the metre and the line's contour, held parts swell, timing
 // breathes a little, and each instrument articulates as it is played (winds
 // and strings legato, plucked and struck ones short). Each song lasts exactly
-// its stored length: the tempo is chosen so its bars fill that many seconds,
-// and the last bar leads back to the first.
+// its stored length: the tempo is chosen so its bars fill that many seconds.
+// It ends on a silent bar and has died away before the program restarts it.
 #include "assetgen/songs.h"
 
 #include "assetgen/assetgen.h"
@@ -27,6 +27,15 @@ namespace assetgen {
 namespace {
 
 constexpr int kUnit = midi::kTicksPerQuarter / 4;  // notes are written in sixteenths
+
+// The game restarts its song when the clock's whole seconds since the start
+// reach the stored length, up to a second early; the menu restarts its song
+// two seconds before its length. Everything has ended, releases and reverb
+// included, a little before the earliest restart, so the restart cuts off
+// nothing: the last note ends kRingOut before that.
+constexpr double kRestartEarly = 1.0, kMenuRestartEarly = 2.0;
+constexpr double kQuietMargin = 0.2;
+constexpr double kRingOut = 1.3;  // a note-off until the synthesizer's reverb is below -60 dBFS
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -359,6 +368,7 @@ struct Section {
 struct SongSpec {
     const char* file;
     double seconds;
+    double restartEarly;  // how long before its end the program may restart it
     int beats;  // quarters a bar
     int tonic;  // MIDI key of degree 1 in the melody's register
     const int* scale;
@@ -415,6 +425,8 @@ public:
         // The tempo that makes the bars last exactly the song's stored length.
         const auto us = static_cast<uint32_t>(std::lround(s_.seconds * 1e6 / quarters));
         tracks_[0].tempo(0, us);
+        const double quietAt = s_.seconds - s_.restartEarly - kQuietMargin - kRingOut;
+        quietFrom_ = static_cast<uint32_t>(quietAt * 1e6 / us * midi::kTicksPerQuarter);
         tracks_[0].timeSignature(0, s_.beats, 2);
 
         SongScore score{s_.file, s_.seconds, s_.beats, endTick_, articulate(), {}};
@@ -531,9 +543,16 @@ private:
 
     // How long each note sounds: held instruments legato to the next note
     // (never past the next note of the same key), plucked and struck ones
-    // about half their value, drums a short hit.
+    // about half their value, drums a short hit. The score ends at the quiet
+    // point: notes there are left out, notes across it shortened, and what
+    // would be left shorter than a sixteenth is left out too.
     std::vector<ScoreNote> articulate() const {
-        std::vector<Written> sorted = notes_;
+        std::vector<Written> sorted;
+        for (Written w : notes_) {
+            if (w.tick >= quietFrom_) continue;
+            w.written = std::min(w.written, quietFrom_ - w.tick);
+            if (w.written >= uint32_t(kUnit)) sorted.push_back(w);
+        }
         std::stable_sort(sorted.begin(), sorted.end(), [](const Written& a, const Written& b) {
             return a.track != b.track ? a.track < b.track : a.tick < b.tick;
         });
@@ -591,9 +610,6 @@ private:
             break;
         }
         const int bars = (chords.back().at + chords.back().len) / barUnits_;
-        // The menu song ends on a silent bar: nothing may ring into it.
-        if (sec.kind == Kind::End && chords.back().root < 0 && chords.back().len == barUnits_)
-            quietFrom_ = place(bar + bars - 1, 0);
         melody(sec, bar, chords, varied(notes, sec.variation, barUnits_));
         if (sec.counter == kArp) arpeggio(sec, bar, chords);
         if (sec.counter == kThirds) thirds(sec, bar, chords, notes);
@@ -741,12 +757,15 @@ private:
     void harmony(const Section& sec, int bar, const std::vector<Chord>& chords) {
         const std::string comp = s_.style.comp;
         const bool hold = comp.empty() || sec.bass == 2;
-        for (const Chord& c : chords) {
+        for (size_t ci = 0; ci < chords.size(); ++ci) {
+            const Chord& c = chords[ci];
             if (c.root < 0) continue;
             const std::vector<int> keys = voice(c);
             const int sectionBar = c.at / barUnits_;
+            // The chord before the closing silence dies away.
+            const bool last = ci + 1 < chords.size() && chords[ci + 1].root < 0;
             if (hold) {
-                const int vel = dynamics(sectionBar, c.at % barUnits_, 54);
+                const int vel = dynamics(sectionBar, c.at % barUnits_, last ? 46 : 54);
                 for (size_t i = 0; i < keys.size(); ++i)
                     note(kHarmony, bar, c.at, c.len, keys[i], vel + (i + 1 == keys.size() ? 4 : -1));
                 const int lift = softer_ < 0 ? -10 : 0;
@@ -837,7 +856,7 @@ std::vector<SongSpec> songs() {
     // M01, the menu: D major, a stately minuet for flute and oboe over harp and
     // strings; its D turns to B minor.
     list.push_back(SongSpec{
-        "M01.mid", 111, 3, 74, kMajor, {73, 68, 46, 48, 43, 0}, 62, -2.4, {0, 0, 0, -6, 0, 0, 0},
+        "M01.mid", 111, kMenuRestartEarly, 3, 74, kMajor, {73, 68, 46, 48, 43, 0}, 62, -2.4, {0, 0, 0, -6, 0, 0, 0},
         "1 | 4 | 1 | 5",
         "1 | 5 | 6 | 3 | 4 | 1 | 2 | 5",
         "1:4 3:4 5:4 | 4:6 3:2 2:4 | 3:4 1:4 6,:4 | 5,:8 7,:4 | 6,:4 1:4 4:4 | 5:6 4:2 3:4 |"
@@ -865,7 +884,7 @@ std::vector<SongSpec> songs() {
     // M02: G major, a jaunty, lightly swung walk for clarinet and vibraphone
     // over marimba; its D sings in E minor.
     list.push_back(SongSpec{
-        "M02.mid", 180, 4, 67, kMajor, {71, 11, 12, 49, 32, 0}, 60, -0.5, {0, -2, 0, 4, 0, -4, -3},
+        "M02.mid", 180, kRestartEarly, 4, 67, kMajor, {71, 11, 12, 49, 32, 0}, 60, -0.5, {0, -2, 0, 4, 0, -4, -3},
         "1 | 6 | 4 | 5",
         "1 | 6 | 2 | 5 | 1 | 3 | 4 | 5",
         "1:2 3:2 5:4 3:2 5:2 1':4 | 7:2 6:2 6:2 5:2 3:4 r:4 | 2:2 4:2 6:4 4:2 6:2 2':4 |"
@@ -879,8 +898,8 @@ std::vector<SongSpec> songs() {
         "3':8 2':4 1':4 | 6:8 1':4 6:4 | 5:12 3:4 | 2':8 1':4 7:4 | 3':6 4':2 3':4 2':4 |"
         " 1':8 6:4 4:4 | 6:6 5:2 4:4 6:4 | 5:8 7,:4 2:4",
         0,
-        "4 | 5 | 1 | 5",
-        "6:4 1':4 6:4 4:4 | 5:4 7:4 2':8 | 1':12 r:4 | r:8 5,:4 7,:4",
+        "4 | 5 | 1 | r",
+        "6:4 1':4 6:4 4:4 | 5:4 7:4 2':8 | 1':12 r:4 | r:16",
         Style{"0:2 2:2 1:2 2:2 3:2 2:2 1:2 2:2", "R:4 T:4 F:4 F:2 A:2", "R:8 F:8", "",
               {{36, "X.......X......."}, {42, "..x...x...x...x."}},
               {{36, "X.....x.X......."}, {38, "....X.......X..."}, {42, "x.o.x.o.x.o.x.o."}},
@@ -903,7 +922,7 @@ std::vector<SongSpec> songs() {
     // M03: E minor, a driving chase for trumpet and piccolo over pizzicato and
     // choir; its D turns bright in G major.
     list.push_back(SongSpec{
-        "M03.mid", 167, 4, 64, kMinor, {56, 72, 45, 52, 33, 0}, 59, -0.8, {0, 0, 0, 3, 0, -1, -1},
+        "M03.mid", 167, kRestartEarly, 4, 64, kMinor, {56, 72, 45, 52, 33, 0}, 59, -0.8, {0, 0, 0, 3, 0, -1, -1},
         "1 | 6 | 4 | 5M",
         "1 | 6 | 3 | 7 | 1 | 6 | 4 | 5M",
         "1:2 5,:2 1:2 3:2 5:4 3:2 1:2 | 6:4 5:2 3:2 1:4 3:4 | 3:2 5:2 7:2 1':2 7:4 5:4 |"
@@ -917,8 +936,8 @@ std::vector<SongSpec> songs() {
         "3':8 5:4 7:4 | 1':6 7:2 6:8 | 6:4 1':4 4:8 | 2':8 7:4 4:4 | 5:4 7:4 3':4 2':4 |"
         " 1':8 3':8 | 6:4 4:4 2:4 4:4 | 5:8 #7,:4 2:4",
         0,
-        "6 | 5M | 1 | 5M",
-        "1':4 6:4 3:4 6:4 | 7:8 5:8 | 1:12 r:4 | r:8 5,:4 7,:4",
+        "6 | 5M | 1 | r",
+        "1':4 6:4 3:4 6:4 | 7:8 5:8 | 1:12 r:4 | r:16",
         Style{"0:1 2:1 1:1 2:1 0:1 2:1 1:1 2:1 0:1 2:1 1:1 2:1 3:1 2:1 1:1 2:1", "R:2 R:2 O:2 R:2 R:2 R:2 O:2 F:2",
               "R:4 R:4 R:4 F:4", "",
               {{36, "X.......X......."}, {42, "x.x.x.x.x.x.x.x."}},
@@ -941,7 +960,7 @@ std::vector<SongSpec> songs() {
     // M04: F major, a carousel waltz for calliope and music box over tuba,
     // pizzicato and strings; its D is a trio in B flat.
     list.push_back(SongSpec{
-        "M04.mid", 164, 3, 77, kMajor, {82, 10, 8, 48, 58, 45}, 60, -1.6, {-3, -5, 0, -4, -4, 2, -2},
+        "M04.mid", 164, kRestartEarly, 3, 77, kMajor, {82, 10, 8, 48, 58, 45}, 60, -1.6, {-3, -5, 0, -4, -4, 2, -2},
         "1 | 4 | 1 | 5",
         "1 | 6 | 2 | 5 | 1 | 4 | 5 | 1",
         "1:6 3:2 5:4 | 6:6 5:2 3:4 | 4:4 2:4 6,:4 | 5,:8 7,:4 | 1:6 3:2 5:4 | 1':6 6:2 4:4 |"
@@ -954,8 +973,8 @@ std::vector<SongSpec> songs() {
         "3:8 2:2 1:2 | 2:4 7,:4 5,:4 | 4:8 2:4 | 3:12 | 6:6 5:2 4:4 | 5:4 3:4 1:4 | 2:6 3:2 4:4 |"
         " 3:8 r:4",
         5,
-        "4 | 5 | 1 | 5",
-        "6:4 4:4 1:4 | 5:6 2:6 | 1:12 | r:4 5,:4 7,:4",
+        "4 | 5 | 1 | r",
+        "6:4 4:4 1:4 | 5:6 2:6 | 1:12 | r:12",
         Style{"r:4 2:2 1:2 3:2 2:2", "R:4 r:4 r:4", "R:4 r:4 F:4", "r:4 C:4 C:4",
               {{36, "X..........."}, {81, "X...........", 4}},
               {{36, "X..........."}, {54, "....x...x..."}, {81, "X...........", 4}},
@@ -978,7 +997,7 @@ std::vector<SongSpec> songs() {
     // M05: D minor, an adventure for harpsichord and violin over guitar and
     // warm pads; its D opens into F major, and the guitar has a verse alone.
     list.push_back(SongSpec{
-        "M05.mid", 185, 4, 74, kMinor, {6, 40, 24, 89, 32, 0}, 57, 0.7, {0, 0, 0, 3, 0, -5, -4},
+        "M05.mid", 185, kRestartEarly, 4, 74, kMinor, {6, 40, 24, 89, 32, 0}, 57, 0.7, {0, 0, 0, 3, 0, -5, -4},
         "1 | 7 | 6 | 5M",
         "1 | 7 | 6 | 5M | 1 | 7 | 6 5M | 1",
         "5,:4 1:2 2:2 3:4 1:4 | 7,:4 2:2 3:2 4:8 | 3:4 1:4 6,:4 1:4 | 2:6 7,:2 5,:8 |"
@@ -991,8 +1010,8 @@ std::vector<SongSpec> songs() {
         "3':8 1':4 7:4 | 7:12 2':4 | 1':8 6:4 3':4 | 3':8 5:8 | 4':8 3':4 1':4 | 3':6 2':2 1':8 |"
         " 6:4 4:4 2:4 4:4 | 5:8 #7,:4 2:4",
         0,
-        "6 | 5M | 1 | 5M",
-        "3:4 1:4 6,:4 1:4 | 2:8 7,:8 | 1:12 r:4 | r:8 5,:4 7,:4",
+        "6 | 5M | 1 | r",
+        "3:4 1:4 6,:4 1:4 | 2:8 7,:8 | 1:12 r:4 | r:16",
         Style{"0:2 1:2 2:2 1:2 3:2 1:2 2:2 1:2", "R:3 R:3 F:2 O:2 R:2 F:4", "R:8 F:8", "",
               {{36, "X.........X....."}, {54, "....x.......x..."}},
               {{36, "X.....x...X....."}, {38, "....X.......X..."}, {54, "..x...x...x...x."}},

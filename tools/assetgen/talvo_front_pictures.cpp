@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 #include "assetgen/assetgen.h"
 #include "assetgen/front_paint.h"
+#include "frontend/screen_geometry.h"
 
 namespace assetgen {
 
@@ -135,6 +137,8 @@ void emblem(QImage& img, QPointF c, double r) {
     p.drawEllipse(c, r * 0.13, r * 0.13);
 }
 
+QRect qrect(const talvo::screen::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
 // Click areas of the menu and the captions that lie under them.
 struct Caption {
     QRect area;
@@ -142,11 +146,11 @@ struct Caption {
 };
 
 const Caption kMenuBars[] = {
-    {{240, 168, 161, 33}, "Start Game"},
-    {{216, 216, 209, 33}, "High Score"},
-    {{240, 280, 161, 33}, "Options"},
+    {qrect(talvo::menu::kStart), "Start Game"},
+    {qrect(talvo::menu::kLook), "High Score"},
+    {qrect(talvo::menu::kOpti), "Options"},
 };
-const QRect kMenuExit(288, 376, 73, 25);
+const QRect kMenuExit = qrect(talvo::menu::kExit);
 
 QImage mainPicture() {
     QImage img = canvas(640, 480);
@@ -201,8 +205,8 @@ QImage mainPicture() {
 // cream field let into it for the name box. The picture is cut from the menu
 // at the prompt's place, so its rounded corners show the menu beneath. The
 // places are those of the prompt's label and box on the menu, in pixels.
-const QRect kPrompt(208, 200, 225, 81);
-const QRect kPromptField(224, 248, 193, 19);
+const QRect kPrompt = qrect(talvo::menu::kPrompt);
+const QRect kPromptField = qrect(talvo::menu::kNameBox);
 const QColor kFieldCream(246, 238, 214);
 
 QImage promptPicture() {
@@ -290,6 +294,23 @@ void lampSocket(QPainter& p, const QRect& lamp) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(10, 6, 4));
     p.drawRoundedRect(r, 3, 3);
+    // The screen lights a lamp by laying pure red over the well by
+    // exclusive-or, which turns the well's red r into 255 - r and keeps its
+    // green and blue. So the well is shaded as the negative of a glowing
+    // lens: least red where the lit lamp burns brightest (its middle, along
+    // its length), a warm core and a glint of light in green and blue.
+    // Unlit it shows as a dark glass.
+    const int rows = 5;  // the lit bar's height
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < lamp.width(); ++x) {
+            const double v = (y + 0.5) / rows * 2 - 1, u = (x + 0.5) / lamp.width() * 2 - 1;
+            const double across = 1 - v * v, along = 1 - std::pow(std::fabs(u), 6);
+            const double glow = std::clamp(across * along, 0.0, 1.0);
+            int red = int(std::lround(50 * (1 - glow))), green = int(std::lround(6 + 48 * glow * glow)),
+                blue = int(std::lround(4 + 24 * glow * glow));
+            if (y == 1 && x >= 4 && x < 4 + lamp.width() / 4) red = 0, green = 110, blue = 90;
+            p.fillRect(QRect(lamp.x() + x, lamp.y() + y, 1, 1), QColor(red, green, blue));
+        }
     p.restore();
 }
 
@@ -410,9 +431,9 @@ QImage scorePicture() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     titlePlate(p, QRectF(180, 40, 280, 62), "High Score");
-    // Eight brass rails framing the seven lines 136 + 32 i, 25 pixels high.
+    // Eight brass rails framing the seven table lines.
     for (int i = 0; i < 8; ++i) {
-        const double y = 131 + 32 * i;
+        const double y = talvo::scores::kLine.y - 5 + talvo::scores::kLinePitch * i;
         const QRectF rail(102, y, 436, 4.5);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 30, 8, 70));
@@ -426,7 +447,7 @@ QImage scorePicture() {
         for (double x : {rail.left() - 2, rail.right() + 2}) rivet(p, QPointF(x, rail.center().y()), 4.5, brass);
     }
     flourish(p, QPointF(320, 424), 150);
-    const QRect exitArea(280, 360, 81, 25);
+    const QRect exitArea = qrect(talvo::scores::kExit);
     plate(p, QRectF(exitArea).adjusted(0, 1, 0, 1), 6, brass, 2.5);
     engrave(p, QRectF(exitArea).adjusted(0, 2, 0, 0), "Exit", serif(17));
     return img;

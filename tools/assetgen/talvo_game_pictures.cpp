@@ -6,6 +6,7 @@
 // of that bare scene and painted into it. Background and tiles therefore agree
 // pixel for pixel wherever the game restores one from the other.
 #include "assetgen/assetgen.h"
+#include "assetgen/front_paint.h"
 #include "assetgen/game_paint.h"
 #include "game/geometry.h"
 
@@ -364,31 +365,28 @@ void paintCounterFrame(QImage& back, QRect r) {
     p.drawRoundedRect(QRectF(r).adjusted(3, 3, -3, -3), 2, 2);
 }
 
-// Lettering with a dark cut and a light edge, as if engraved into its ground.
-void engrave(QPainter& p, const QRectF& box, const QString& text, const QFont& f, QColor ink, QColor edge) {
-    p.setFont(f);
-    p.setPen(edge);
-    p.drawText(box.translated(0.7, 0.8), Qt::AlignCenter, text);
-    p.setPen(ink);
-    p.drawText(box, Qt::AlignCenter, text);
-}
+// The small captions' lettering: the menu's hinted serif, whose stems fall
+// on whole pixels and stay crisp at these sizes.
+QFont captionFont(int px) { return paint::serif(px); }
 
-// Lettering lit in glowing gold.
+// Lit captions: gold, bright at the top and deep at the foot, so that it
+// reads on the pale parchment as well as on the dark enamel.
+const QColor kGoldHot(255, 216, 110);
+const QColor kGoldWarm(184, 100, 16);
+
+// Lettering lit in glowing gold: hinted glyphs filled from hot at the top to
+// warm at the foot, over a one-pixel shadow that leaves their counters open.
 void glowText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, QColor hot, QColor warm) {
-    QPainterPath path;
+    p.setFont(f);
+    p.setPen(QColor(40, 20, 6, 220));
+    p.drawText(box.translated(1, 1), Qt::AlignCenter, text);
     const QFontMetricsF fm(f);
-    const double w = fm.horizontalAdvance(text);
-    const QPointF base(box.center().x() - w / 2, box.center().y() + (fm.ascent() - fm.descent()) / 2);
-    path.addText(base, f, text);
-    p.setPen(QPen(QColor(40, 20, 6, 200), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path.translated(0.6, 0.9));
-    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    const double baseline = box.center().y() + (fm.ascent() - fm.descent()) / 2;  // as centred text lies
+    QLinearGradient g(0, baseline - fm.capHeight(), 0, baseline);
     g.setColorAt(0, hot);
     g.setColorAt(1, warm);
-    p.setPen(QPen(QColor(70, 36, 8), 0.8));
-    p.setBrush(g);
-    p.drawPath(path);
+    p.setPen(QPen(QBrush(g), 1));
+    p.drawText(box, Qt::AlignCenter, text);
 }
 
 void paintMedallion(QImage& back, QPointF c, bool pause, const QString& word) {
@@ -424,7 +422,7 @@ void paintMedallion(QImage& back, QPointF c, bool pause, const QString& word) {
         p.setPen(QPen(QColor(40, 22, 8, 200), 1.2));
         p.drawPath(arrow);
     }
-    glowText(p, QRectF(c.x() - 40, c.y() + 26, 80, 22), word, serif(17), QColor(120, 62, 20), QColor(70, 32, 10));
+    glowText(p, QRectF(c.x() - 40, c.y() + 26, 80, 22), word, captionFont(17), QColor(120, 62, 20), QColor(70, 32, 10));
 }
 
 // ------------------------------------------------------------------- tiles
@@ -583,7 +581,8 @@ QImage makeHole(Rgb ground) {
     return img;
 }
 
-// Gate lamp over its place: a bronze bezel with a green lens and a cross.
+// Gate lamp over its place: a bronze bezel round a lens. Open, the lens is a
+// lit green dome; closed, it is dark and barred by a cross.
 QImage makeLamp(const QImage& ground, bool open) {
     QImage img = ground.copy();
     QPainter p(&img);
@@ -598,21 +597,28 @@ QImage makeLamp(const QImage& ground, bool open) {
     p.drawEllipse(c, 10.6, 10.6);
     QRadialGradient lens(c + QPointF(-1.5, -1.5), 9);
     if (open) {
-        lens.setColorAt(0, QColor(200, 255, 190));
-        lens.setColorAt(0.45, QColor(70, 230, 90));
-        lens.setColorAt(1, QColor(16, 120, 40));
+        lens.setColorAt(0, QColor(150, 255, 140));
+        lens.setColorAt(0.5, QColor(60, 220, 80));
+        lens.setColorAt(1, QColor(14, 110, 36));
     } else {
         lens.setColorAt(0, QColor(44, 86, 56));
         lens.setColorAt(1, QColor(10, 30, 18));
     }
-    p.setPen(QPen(QColor(30, 18, 8), 0.8));
+    p.setPen(QPen(open ? QColor(20, 70, 24) : QColor(30, 18, 8), 0.8));
     p.setBrush(lens);
     p.drawEllipse(c, 7.6, 7.6);
-    // The cross of the gate.
-    const QColor cross = open ? QColor(236, 255, 220) : QColor(52, 90, 62);
-    p.setPen(QPen(cross, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(c.x() - 4.6, c.y() - 4.6), QPointF(c.x() + 4.6, c.y() + 4.6));
-    p.drawLine(QPointF(c.x() + 4.6, c.y() - 4.6), QPointF(c.x() - 4.6, c.y() + 4.6));
+    if (open) {
+        // Its light on the inner edge of the bezel.
+        p.setPen(QPen(QColor(120, 255, 110, 90), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 8.6, 8.6);
+    } else {
+        // The cross that bars the gate.
+        p.setPen(QPen(QColor(52, 90, 62), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(c.x() - 4.6, c.y() - 4.6), QPointF(c.x() + 4.6, c.y() + 4.6));
+        p.drawLine(QPointF(c.x() + 4.6, c.y() - 4.6), QPointF(c.x() - 4.6, c.y() + 4.6));
+    }
+    // The glint of the light on the dome.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, open ? 200 : 60));
     p.drawEllipse(QPointF(c.x() - 3.2, c.y() - 3.6), 1.8, 1.2);
@@ -712,7 +718,8 @@ Shape makeCap(const QImage& ground, int tube, bool occupied) {
         if (r > R - 2.4 || cut > 0.2) return bevelMetal(dx, dy, r, R - 1.2, 2.0, {170, 116, 54}, 0.9);
         const double nx = dx / R, ny = dy / R;
         const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
-        const Rgb glass = occupied ? Rgb{196, 190, 52} : Rgb{52, 170, 86};
+        // Occupied, the glass glows violet: no piece has that colour.
+        const Rgb glass = occupied ? Rgb{178, 84, 214} : Rgb{52, 170, 86};
         const double glow = clamp01(1.0 - r / R);
         Rgb c = litMetal(nx * 0.9, ny * 0.9, nz, glass, 1.2) * 0.85 + glass * (0.45 * glow);
         return c;
@@ -756,17 +763,20 @@ QImage makeDigit(int d) {
     return img;
 }
 
-QImage makeCaption(const QImage& ground, const QString& text, double px, bool lit) {
+// A caption on its ground, centred in the part `box` of it (the whole
+// picture when empty).
+QImage makeCaption(const QImage& ground, const QString& text, int px, bool lit, QRectF box = {}) {
     QImage img = ground.copy();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF box(0, 0, img.width() - 1, img.height() - 1);
-    if (lit) glowText(p, box, text, serif(px), QColor(255, 236, 150), QColor(214, 138, 34));
+    if (box.isEmpty()) box = QRectF(0, 0, img.width() - 1, img.height() - 1);
+    const QFont f = captionFont(px);
+    if (lit) glowText(p, box, text, f, kGoldHot, kGoldWarm);
     else if (qGray(ground.pixel(ground.width() / 2, ground.height() / 2)) > 120)
-        engrave(p, box, text, serif(px), QColor(128, 100, 66, 210), QColor(255, 245, 220, 110));  // on parchment
+        paint::engrave(p, box, text, f, QColor(128, 100, 66, 210), QColor(255, 245, 220, 110));  // on parchment
     else
-        engrave(p, box, text, serif(px), QColor(88, 96, 60, 230), QColor(0, 0, 0, 150));  // on the enamel plate
+        paint::engrave(p, box, text, f, QColor(88, 96, 60, 230), QColor(0, 0, 0, 150));  // on the enamel plate
     return img;
 }
 
@@ -926,7 +936,7 @@ void makeTalvoGamePictures(Output& out) {
                        QPointF(585.5 + 40 * std::sin(a), 129.5 - 40 * std::cos(a)));
         }
         // The lit Score caption, always shown.
-        glowText(p, QRectF(512, 14, 116, 19), "Score", serif(15), QColor(255, 236, 150), QColor(214, 138, 34));
+        glowText(p, QRectF(512, 14, 116, 19), "Score", captionFont(15), kGoldHot, kGoldWarm);
     }
     const QImage bare = back.copy();
 
@@ -935,8 +945,8 @@ void makeTalvoGamePictures(Output& out) {
     lamps.fill(qRgb(40, 28, 20));
     for (int g = 0; g < 4; ++g) {
         const QImage ground = crop(bare, QRect(kLamps[g], QSize(24, 24)));
-        paste(lamps, makeLamp(ground, true), {25 * g, 0}, {24, 24});
-        paste(lamps, makeLamp(ground, false), {25 * g, 25}, {24, 24});
+        paste(lamps, makeLamp(ground, true), {geo::lampTileX(g + 1), geo::kLampOpenY}, {24, 24});
+        paste(lamps, makeLamp(ground, false), {geo::lampTileX(g + 1), geo::kLampClosedY}, {24, 24});
         paste(back, makeLamp(ground, false), kLamps[g], {24, 24});
     }
     out.savePng("Pf_Lamp", lamps);
@@ -996,12 +1006,15 @@ void makeTalvoGamePictures(Output& out) {
     {
         const QImage upper = crop(bare, QRect(14, 87, 81, 27));
         const QImage lower = crop(bare, QRect(20, 148, 70, 26));
-        const QImage upperDim = makeCaption(upper, "Bonus", 19, false);
-        const QImage lowerDim = makeCaption(lower, "Bonus", 16.5, false);
+        // The words sit towards the counter between them, where the round
+        // plate is widest, clear of its rim.
+        const QRectF upperBox(0, 9, 80, 18), lowerBox(0, 0, 69, 19);
+        const QImage upperDim = makeCaption(upper, "Bonus", 16, false, upperBox);
+        const QImage lowerDim = makeCaption(lower, "Bonus", 15, false, lowerBox);
         out.savePng("Bonus0", upperDim);
-        out.savePng("Bonus1", makeCaption(upper, "Bonus", 19, true));
+        out.savePng("Bonus1", makeCaption(upper, "Bonus", 16, true, upperBox));
         out.savePng("Bonus2", lowerDim);
-        out.savePng("Bonus3", makeCaption(lower, "Bonus", 16.5, true));
+        out.savePng("Bonus3", makeCaption(lower, "Bonus", 15, true, lowerBox));
         paste(back, upperDim, {14, 87}, {80, 26});
         paste(back, lowerDim, {20, 148}, {70, 26});
     }
