@@ -1,15 +1,20 @@
-// The media command device and the wave player, over SDL2_mixer.
+// The media command device and the wave player, over SDL audio and FluidSynth.
 //
-// SDL is used for audio only: no video, no events for us, no signal handlers
-// (Qt owns the window system and the process). No mixer callback is
-// installed. The caller of a command draws the game, so it never waits:
-// building a song (a synthesizer that loads its soundfont) takes tens of
-// milliseconds, and the MIDI decoder cannot rewind, so a thread of their own
-// builds and frees songs, keeping a fresh copy of each ready for its next
-// start from the beginning; and every mixer call that takes the mixer's
-// audio lock, which the mixing thread holds while it renders a buffer, is
-// made in order by a second thread. One lock guards the songs' bookkeeping
-// and is never held during a mixer call.
+// One audio callback renders everything: one song (a FluidSynth player on
+// the one synthesizer) and one sound effect at a time, as the wave call the
+// games use plays one wave at a time: a new effect replaces the one that
+// plays, after a fade of a few milliseconds. A song fades out before every
+// halt, stop and restart and fades in at every start and resume, so no change
+// of the music is a hard cut. SDL is used for audio only: no video, no events
+// for us, no signal handlers (Qt owns the window system and the process).
+//
+// The caller of a command draws the game, so it never waits. Commands and
+// effects go in order to the mixer thread, which alone opens, rests and
+// closes the device and hands every change to the callback under the
+// device's lock (the callback holds it while it renders a buffer, which takes
+// milliseconds for a song). The synthesizer, whose soundfont takes tens of
+// milliseconds and megabytes to load, is built by a thread of its own at the
+// first start of a song, not at the open: with music off it never is.
 #include "platform/media.h"
 
 #include "platform/files.h"
@@ -19,7 +24,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <fluidsynth.h>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,18 +36,30 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
 
-// ---- The audio device ------------------------------------------------------
+// ---- What the callback plays -----------------------------------------------
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kChunkSamples = 1024;  // about 23 ms: effects start promptly
-constexpr int kEffectChannels = 16;
-// Silence this long pauses the device: mixing nothing still costs a little.
-constexpr auto kIdleBeforePause = std::chrono::milliseconds(1500);
+constexpr int kBufferFrames = 1024;  // about 23 ms: effects start promptly
+// A song fades over 20 ms at every change: no click, and nothing heard late.
+constexpr int kSongFadeFrames = kRate * 20 / 1000;
+// A replaced effect fades over 5 ms before the new one starts.
+constexpr int kEffectFadeFrames = kRate * 5 / 1000;
+// A song that has played out still rings; it is rendered until its voices
+// have been silent this long (its reverb dies meanwhile).
+constexpr int kTailBuffers = kRate / kBufferFrames;
+// Silence this long rests the device: an open device costs a thread that
+// feeds it silence.
+constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
+// The frames the synthesizer renders between two ticks of a player.
+constexpr int kSynthBlock = 64;
+// The synthesizer's gain: the level the songs are made for (SDL_mixer's own).
+constexpr float kSongGain = 1.2f;
 
 // The system's General MIDI soundfonts, first found wins.
 constexpr const char* kSoundFonts[] = {
@@ -48,94 +68,124 @@ constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
 
-enum class AudioState { Untried, Open, Failed };
-
-struct SongState;
-
-struct Audio {
-    AudioState state = AudioState::Untried;
-    // Loaded waves by file. A chunk is freed only after the device has
-    // halted every channel, so none is freed while it plays.
-    std::map<QString, Mix_Chunk*> chunks;
-    // The song that holds SDL_mixer's one music stream (playing, paused,
-    // waiting for its copy, or played out), or nullptr. Under mediaLock().
-    const SongState* streamOwner = nullptr;
-    SDL_AudioDeviceID device = 0;  // the mixer's device, 0 when not found
-    bool devicePaused = false;     // under mediaLock()
-    unsigned wakes = 0;            // under mediaLock(): sounds started, so the idle check can tell
+// A wave as the device plays it: interleaved stereo at kRate.
+struct Wave {
+    std::vector<int16_t> samples;
+    size_t frames() const { return samples.size() / kChannels; }
 };
 
-Audio& audio() {
+// Everything the callback plays. The mixer thread changes it only while it
+// holds the device's lock, or while no device runs the callback.
+struct Stage {
+    // The one effect voice.
+    const Wave* effect = nullptr;
+    size_t effectAt = 0;
+    const Wave* nextEffect = nullptr;  // starts once `effect` has faded out
+    int effectFade = 0;                // frames of that fade still to go
+
+    // The one song: `player` is on the stage, `wantPlayer` is wanted there;
+    // a change waits until the song on the stage has faded out.
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    bool running = false;  // rendered (not paused)
+    fluid_player_t* wantPlayer = nullptr;
+    bool wantRunning = false;
+    float gain = 0;        // of the song, 0 to 1
+    int quietBuffers = 0;  // since the player was done and no voice sounded
+    bool ended = false;    // played out and died away: nothing to render
+
+    float left[kBufferFrames] = {};
+    float right[kBufferFrames] = {};
+    int32_t mix[kBufferFrames * kChannels] = {};
+};
+
+Stage& stage() {
     // Never destroyed: nothing may call into SDL during static destruction.
-    static Audio* a = new Audio;
-    return *a;
+    static Stage* s = new Stage;
+    return *s;
 }
 
-std::mutex& mediaLock() {
-    static auto* m = new std::mutex;
-    return *m;
+bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
+
+// Something sounds, or is about to: a change still to be carried out counts.
+bool stageSounds(const Stage& s) {
+    return s.effect || s.nextEffect || s.wantPlayer != s.player || (s.wantRunning && !s.running) ||
+           songAudible(s);
 }
 
-using Guard = std::lock_guard<std::mutex>;
-
-// Always set through the library's call, whose paths take precedence over
-// its own look-ups, so that the order of midiSoundFonts() holds.
-void chooseSoundFont() {
-    const QStringList fonts = midiSoundFonts();
-    if (!fonts.isEmpty()) Mix_SetSoundFonts(QFile::encodeName(fonts.join(';')).constData());
-}
-
-// SDL_mixer does not tell which device it opened; it is the one device of
-// this process that plays (ids from 2 are those of SDL_OpenAudioDevice).
-SDL_AudioDeviceID findMixerDevice() {
-    for (SDL_AudioDeviceID id = 2; id < 32; ++id)
-        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
-    return 0;
-}
-
-void onMixer(std::function<void()> job);
-
-// Something is heard, or about to be: the device plays again before the
-// mixer call that follows. Under mediaLock().
-void wakeDevice() {
-    Audio& a = audio();
-    if (a.devicePaused && a.device) onMixer([id = a.device] { SDL_PauseAudioDevice(id, 0); });
-    a.devicePaused = false;
-    ++a.wakes;
-}
-
-void startWorkers();
-
-bool ensureAudio() {
-    Audio& a = audio();
-    if (a.state != AudioState::Untried) return a.state == AudioState::Open;
-    a.state = AudioState::Failed;
-
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const QByteArray app = QCoreApplication::applicationName().toUtf8();
-    if (!app.isEmpty()) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // Nobody pumps SDL's event queue; keep device notices out of it.
-    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-
-    chooseSoundFont();
-    Mix_Init(MIX_INIT_MID);  // a failure here only means no MIDI
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kChunkSamples) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+// Puts the wanted song on the stage. Called when the one there is silent.
+void changeSong(Stage& s) {
+    if (s.player != s.wantPlayer) {
+        if (s.player) {
+            // A stopped player silences every channel at its next tick: let
+            // that tick pass (one block, unheard) before the new song begins.
+            fluid_player_stop(s.player);
+            fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1);
+        }
+        if (s.synth) fluid_synth_system_reset(s.synth);  // no voice or reverb of the old song
+        s.player = s.wantPlayer;
+        s.ended = false;
+        s.quietBuffers = 0;
+        if (s.player) fluid_player_play(s.player);
     }
-    Mix_AllocateChannels(kEffectChannels);
-    a.device = findMixerDevice();
-    a.devicePaused = false;
-    a.state = AudioState::Open;
-    startWorkers();
-    // Stop the mixing thread before the libraries it calls are torn down at
-    // exit, should the program not shut audio down itself.
-    static const bool atExit = std::atexit([] { shutdownAudio(); }) == 0;
-    (void)atExit;
-    return true;
+    s.running = s.wantRunning && s.player;
+    s.gain = 0;
+}
+
+void renderSong(Stage& s, int frames) {
+    const bool leaving = s.player != s.wantPlayer || (s.running && !s.wantRunning);
+    if (leaving && !songAudible(s)) changeSong(s);  // nothing heard: at once
+    else if (!s.running && s.wantRunning) changeSong(s);  // a resume fades in
+    if (!songAudible(s)) return;
+    const bool fadingOut = s.player != s.wantPlayer || !s.wantRunning;
+    fluid_synth_write_float(s.synth, frames, s.left, 0, 1, s.right, 0, 1);
+    const float step = 1.0f / kSongFadeFrames;
+    for (int i = 0; i < frames; ++i) {
+        s.gain = fadingOut ? std::max(0.0f, s.gain - step) : std::min(1.0f, s.gain + step);
+        s.mix[2 * i] += int32_t(s.left[i] * s.gain * 32767.0f);
+        s.mix[2 * i + 1] += int32_t(s.right[i] * s.gain * 32767.0f);
+    }
+    if (fadingOut && s.gain == 0) {
+        changeSong(s);  // the next buffer begins with the new state
+    } else if (fluid_player_get_status(s.player) == FLUID_PLAYER_DONE) {
+        s.quietBuffers = fluid_synth_get_active_voice_count(s.synth) > 0 ? 0 : s.quietBuffers + 1;
+        s.ended = s.quietBuffers >= kTailBuffers;
+    }
+}
+
+void renderEffect(Stage& s, int frames) {
+    for (int i = 0; i < frames && s.effect; ++i) {
+        const Wave& w = *s.effect;
+        int32_t l = w.samples[kChannels * s.effectAt], r = w.samples[kChannels * s.effectAt + 1];
+        bool over = ++s.effectAt >= w.frames();
+        if (s.effectFade > 0) {
+            l = l * s.effectFade / kEffectFadeFrames;
+            r = r * s.effectFade / kEffectFadeFrames;
+            over = over || --s.effectFade == 0;
+        }
+        s.mix[2 * i] += l;
+        s.mix[2 * i + 1] += r;
+        if (over) {
+            s.effect = s.nextEffect;
+            s.nextEffect = nullptr;
+            s.effectAt = 0;
+            s.effectFade = 0;
+        }
+    }
+}
+
+// The device's callback.
+void render(void* data, Uint8* stream, int len) {
+    Stage& s = *static_cast<Stage*>(data);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    for (int left = len / int(sizeof(int16_t) * kChannels); left > 0;) {
+        const int frames = std::min(left, kBufferFrames);
+        std::fill(s.mix, s.mix + frames * kChannels, 0);
+        renderSong(s, frames);
+        renderEffect(s, frames);
+        for (int i = 0; i < frames * kChannels; ++i) *out++ = int16_t(std::clamp(s.mix[i], -32768, 32767));
+        left -= frames;
+    }
 }
 
 // ---- The two threads of the media device -----------------------------------
@@ -153,34 +203,22 @@ struct JobThread {
     // An SDL thread: SDL frees what it keeps per thread (its error text)
     // when such a thread ends, but never for others.
     SDL_Thread* thread = nullptr;
-    // Run at least every half second while the queue is empty.
-    void (*whileIdle)() = nullptr;
+    // Run whenever the queue has been emptied; returns how long to wait
+    // before it is run again, zero for not until the next job.
+    std::chrono::milliseconds (*whileIdle)() = nullptr;
 };
 
-// Builds songs and frees them: tens of milliseconds each.
+// Builds the synthesizer: tens of milliseconds, once.
 JobThread& builder() {
-    static auto* t = new JobThread("songs");
+    static auto* t = new JobThread("synth");
     return *t;
 }
 
-// Makes every mixer call that takes the mixer's audio lock. The mixing thread
-// holds that lock while it renders a buffer, which takes milliseconds for a
-// song, so a caller that draws never makes such a call itself.
+// Opens, rests and closes the device and changes what it plays.
 JobThread& mixer() {
     static auto* t = new JobThread("mixer");
     return *t;
 }
-
-void post(JobThread& t, std::function<void()> job) {
-    {
-        std::lock_guard<std::mutex> g(t.lock);
-        t.jobs.push_back(std::move(job));
-    }
-    t.wake.notify_one();
-}
-
-// Mixer calls, in the order they are asked for.
-void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
 
 int runJobs(void* data) {
     JobThread& t = *static_cast<JobThread*>(data);
@@ -188,12 +226,15 @@ int runJobs(void* data) {
     while (!t.quit) {
         if (t.jobs.empty()) {
             t.idle.notify_all();
-            t.wake.wait_for(held, std::chrono::milliseconds(500));
-            if (t.whileIdle && t.jobs.empty() && !t.quit) {
+            std::chrono::milliseconds again{0};
+            if (t.whileIdle) {
                 held.unlock();
-                t.whileIdle();
+                again = t.whileIdle();
                 held.lock();
+                if (!t.jobs.empty() || t.quit) continue;
             }
+            if (again.count() == 0) t.wake.wait(held);
+            else t.wake.wait_for(held, again);
             continue;
         }
         std::function<void()> job = std::move(t.jobs.front());
@@ -208,32 +249,6 @@ int runJobs(void* data) {
     return 0;
 }
 
-bool somethingSounds() {
-    return Mix_Playing(-1) > 0 || (Mix_PlayingMusic() && !Mix_PausedMusic());
-}
-
-// Rests the device once nothing has sounded for a while (on the mixer thread).
-void restWhenQuiet() {
-    static auto quietSince = std::chrono::steady_clock::now();
-    static unsigned wakesSeen = 0;
-    const bool sounds = somethingSounds();
-    bool rest = false;
-    SDL_AudioDeviceID id = 0;
-    {
-        Guard g(mediaLock());
-        Audio& a = audio();
-        const auto now = std::chrono::steady_clock::now();
-        if (a.devicePaused || sounds || a.wakes != wakesSeen) {
-            quietSince = now;
-            wakesSeen = a.wakes;
-        } else if (now - quietSince >= kIdleBeforePause && a.device) {
-            a.devicePaused = rest = true;
-            id = a.device;
-        }
-    }
-    if (rest) SDL_PauseAudioDevice(id, 1);  // a later wake is queued after this
-}
-
 void start(JobThread& t) {
     std::lock_guard<std::mutex> g(t.lock);
     if (t.thread) return;
@@ -241,11 +256,16 @@ void start(JobThread& t) {
     t.thread = SDL_CreateThread(runJobs, t.name, &t);
 }
 
-void startWorkers() {
-    mixer().whileIdle = restWhenQuiet;
-    start(builder());
-    start(mixer());
+void post(JobThread& t, std::function<void()> job) {
+    start(t);
+    {
+        std::lock_guard<std::mutex> g(t.lock);
+        t.jobs.push_back(std::move(job));
+    }
+    t.wake.notify_one();
 }
+
+void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
 
 // Waits until the thread has run everything posted to it.
 void drain(JobThread& t) {
@@ -266,221 +286,372 @@ void stop(JobThread& t) {
     held.unlock();
     t.wake.notify_all();
     SDL_WaitThread(t.thread, nullptr);
+    held.lock();
     t.thread = nullptr;
     t.jobs.clear();
 }
 
-// Runs what is queued (each thread may post to the other), then ends both
-// threads, before the device closes.
-void stopWorkers() {
+// Until both threads have run everything (each may post to the other).
+void drainBoth() {
     do {
         drain(mixer());
         drain(builder());
     } while (!drained(mixer()) || !drained(builder()));
-    stop(mixer());
-    stop(builder());
 }
 
-// Freed after every mixer call already asked for, which may still use it.
-// Some decoders (waves, for one) read the file's bytes while they play, so
-// the bytes are kept until the song is freed.
-void freeLater(Mix_Music* music, const QByteArray& file) {
-    if (music) onMixer([music, file] { post(builder(), [music, file] { Mix_FreeMusic(music); }); });
-}
+// ---- The device, on the mixer thread ---------------------------------------
 
-// ---- The SDL2_mixer back end of the command device -------------------------
-
-// What a song shares with the worker, under mediaLock().
-struct SongState {
-    QByteArray file;              // read once at the open
-    Mix_Music* music = nullptr;   // the copy on the stream or next to go on it
-    bool musicFresh = false;      // never started: plays from the beginning
-    Mix_Music* spare = nullptr;   // a fresh copy for the next start
-    int building = 0;             // copies the worker is making
-    bool startWanted = false;     // start once a fresh copy is here
-    bool paused = false;          // paused while it owns the stream
-    bool unloadable = false;      // the file does not make a song
-    bool closed = false;
+struct Output {
+    SDL_AudioDeviceID device = 0;  // 0 while closed
+    bool paused = false;           // resting, open (see keepOpen)
+    // The disk driver starts a new file at every opening: it rests paused,
+    // so that a capture stays whole.
+    bool keepOpen = false;
+    std::chrono::steady_clock::time_point quietSince;
+    std::vector<fluid_player_t*> retired;  // freed once off the stage
 };
 
-bool ownsStream(const SongState& s) { return audio().streamOwner == &s; }
-
-void buildCopy(const std::shared_ptr<SongState>& s);
-
-// Puts the song on the stream from its beginning, or has it start as soon
-// as its fresh copy is built. Under mediaLock().
-void startFromBeginning(const std::shared_ptr<SongState>& s) {
-    SongState& st = *s;
-    Audio& a = audio();
-    // Also clears a pause left by an earlier song.
-    onMixer([] {
-        Mix_HaltMusic();
-        Mix_ResumeMusic();
-    });
-    a.streamOwner = &st;
-    st.paused = false;
-    if (st.unloadable) {
-        st.startWanted = false;
-        return;
-    }
-    if (!st.musicFresh && st.spare) {
-        freeLater(st.music, st.file);
-        st.music = st.spare;
-        st.spare = nullptr;
-        st.musicFresh = true;
-    }
-    if (!st.musicFresh) {
-        st.startWanted = true;  // the worker starts it
-        if (!st.building) buildCopy(s);
-        return;
-    }
-    st.startWanted = false;
-    wakeDevice();
-    onMixer([music = st.music] { Mix_PlayMusic(music, 0); });
-    st.musicFresh = false;
-    if (!st.spare && !st.building) buildCopy(s);  // ready for the next start
+Output& output() {
+    static auto* o = new Output;
+    return *o;
 }
 
-// A copy built by the worker arrives. Under mediaLock().
-void copyBuilt(const std::shared_ptr<SongState>& s, Mix_Music* copy) {
-    SongState& st = *s;
-    --st.building;
-    if (st.closed) {
-        freeLater(copy, st.file);
-        return;
-    }
-    if (!copy) {
-        const bool waiting = st.startWanted && ownsStream(st);
-        st.startWanted = false;
-        if (!st.music) {
-            st.unloadable = true;  // a broken file: silence, as promised
-        } else if (waiting) {
-            // No fresh copy to be had: going on from where it stood beats silence.
-            wakeDevice();
-            onMixer([music = st.music] { Mix_PlayMusic(music, 0); });
-        }
-        return;
-    }
-    if (!st.music) {
-        st.music = copy;
-        st.musicFresh = true;
-    } else if (!st.spare) {
-        st.spare = copy;
-    } else {
-        freeLater(copy, st.file);
-    }
-    if (st.startWanted) {
-        if (ownsStream(st)) startFromBeginning(s);
-        else st.startWanted = false;
-    }
-}
-
-void buildCopy(const std::shared_ptr<SongState>& s) {
-    ++s->building;
-    post(builder(), [s] {
-        const QByteArray file = s->file;  // never changed after the open
-        SDL_RWops* rw = SDL_RWFromConstMem(file.constData(), int(file.size()));
-        Mix_Music* copy = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-        Guard g(mediaLock());
-        copyBuilt(s, copy);
-    });
-}
-
-// Takes the song off the stream. Under mediaLock().
-void releaseStream(SongState& st) {
-    if (ownsStream(st)) {
-        onMixer([] {
-            Mix_HaltMusic();
-            Mix_ResumeMusic();
-        });
-        audio().streamOwner = nullptr;
-    }
-    st.startWanted = false;
-    st.paused = false;
-}
-
-// One song under one alias. SDL_mixer has a single music stream, so a song
-// only plays while it owns the stream; a song that lost it starts afresh.
-class MixerSong final : public MediaBackend {
+// Holds the callback off the stage while a change is made.
+class StageLock {
 public:
-    ~MixerSong() override { close(); }
+    StageLock() : id_(output().device) {
+        if (id_) SDL_LockAudioDevice(id_);
+    }
+    ~StageLock() {
+        if (id_) SDL_UnlockAudioDevice(id_);
+    }
+    StageLock(const StageLock&) = delete;
+    StageLock& operator=(const StageLock&) = delete;
+
+private:
+    SDL_AudioDeviceID id_;
+};
+
+bool openDevice() {
+    Output& o = output();
+    if (o.device) {
+        if (o.paused) SDL_PauseAudioDevice(o.device, 0);
+        o.paused = false;
+        return true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kBufferFrames;
+    want.callback = render;
+    want.userdata = &stage();
+    // No changes allowed: SDL converts to what the hardware takes.
+    o.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!o.device) return false;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    o.keepOpen = driver && SDL_strcmp(driver, "disk") == 0;
+    o.paused = false;
+    SDL_PauseAudioDevice(o.device, 0);
+    return true;
+}
+
+void sweepPlayers();
+
+// Carries out a change the callback would make, while nothing is heard
+// and the callback does not run.
+void settleSilentStage() {
+    Stage& s = stage();
+    if ((s.player != s.wantPlayer || s.running != s.wantRunning) && !songAudible(s)) changeSong(s);
+}
+
+void closeDevice() {
+    Output& o = output();
+    if (o.device) SDL_CloseAudioDevice(o.device);  // waits for the callback to return
+    o.device = 0;
+    o.paused = false;
+    settleSilentStage();
+    sweepPlayers();
+}
+
+// Something is to be heard: the device plays before the change is made.
+void wakeDevice() {
+    output().quietSince = std::chrono::steady_clock::now();
+    openDevice();
+}
+
+// Frees the players that are off the stage.
+void sweepPlayers() {
+    Output& o = output();
+    if (o.retired.empty()) return;
+    StageLock g;
+    const Stage& s = stage();
+    std::erase_if(o.retired, [&](fluid_player_t* p) {
+        if (p == s.player || p == s.wantPlayer) return false;
+        delete_fluid_player(p);
+        return true;
+    });
+}
+
+// Rests the device once nothing has sounded for a while; returns when to
+// look again.
+std::chrono::milliseconds restWhenQuiet() {
+    Output& o = output();
+    sweepPlayers();
+    if (!o.device || o.paused) return std::chrono::milliseconds(0);
+    bool sounds;
+    {
+        StageLock g;
+        sounds = stageSounds(stage());
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (sounds) o.quietSince = now;
+    if (now - o.quietSince < kIdleBeforeRest) return std::chrono::milliseconds(250);
+    if (o.keepOpen) {
+        SDL_PauseAudioDevice(o.device, 1);
+        o.paused = true;
+    } else {
+        closeDevice();
+    }
+    return std::chrono::milliseconds(0);
+}
+
+// ---- Audio start -----------------------------------------------------------
+
+enum class AudioState { Untried, Open, Failed };
+
+struct Audio {
+    AudioState state = AudioState::Untried;
+    // Loaded waves by file, freed only after the device is closed.
+    std::map<QString, std::unique_ptr<Wave>> waves;
+};
+
+Audio& audio() {
+    static Audio* a = new Audio;
+    return *a;
+}
+
+std::mutex& mediaLock() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+using Guard = std::lock_guard<std::mutex>;
+
+void quietSynthesizerLog() {
+    // A song file that is no song is silence, not a message.
+    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+}
+
+bool ensureAudio() {
+    Audio& a = audio();
+    if (a.state != AudioState::Untried) return a.state == AudioState::Open;
+    a.state = AudioState::Failed;
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const QByteArray app = QCoreApplication::applicationName().toUtf8();
+    if (!app.isEmpty()) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // Nobody pumps SDL's event queue; keep device notices out of it.
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+    quietSynthesizerLog();
+
+    mixer().whileIdle = restWhenQuiet;
+    bool opened = false;
+    onMixer([&opened] {
+        opened = openDevice();
+        output().quietSince = std::chrono::steady_clock::now();
+    });
+    drain(mixer());
+    if (!opened) {
+        stop(mixer());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    a.state = AudioState::Open;
+    // Stop the callback before the libraries it calls are torn down at exit,
+    // should the program not shut audio down itself.
+    static const bool atExit = std::atexit([] { shutdownAudio(); }) == 0;
+    (void)atExit;
+    return true;
+}
+
+// ---- The synthesizer -------------------------------------------------------
+
+enum class SynthState { None, Building, Built };
+std::atomic<SynthState> synthState{SynthState::None};  // set on the mixer thread
+
+struct Song;
+std::shared_ptr<Song>& waitingStart();  // the song to start once the synthesizer is built
+
+void startSong(const std::shared_ptr<Song>& song);
+
+fluid_synth_t* buildSynth() {
+    // The synthesizer's library loads soundfonts with a team of threads, one
+    // a core, that stay idle for good afterwards: one thread does it.
+    using SetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (!synth) {
+        delete_fluid_settings(settings);
+        return nullptr;
+    }
+    for (const QString& font : midiSoundFonts()) fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1);
+    fluid_synth_set_gain(synth, kSongGain);
+    return synth;
+}
+
+void freeSynth(fluid_synth_t* synth) {
+    if (!synth) return;
+    fluid_settings_t* settings = fluid_synth_get_settings(synth);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+}
+
+// On the mixer thread: has the synthesizer built, once.
+void requestSynth() {
+    if (synthState != SynthState::None) return;
+    synthState = SynthState::Building;
+    post(builder(), [] {
+        fluid_synth_t* synth = buildSynth();
+        onMixer([synth] {
+            {
+                StageLock g;
+                stage().synth = synth;
+            }
+            synthState = SynthState::Built;
+            if (std::shared_ptr<Song> song = std::move(waitingStart())) startSong(song);
+        });
+    });
+}
+
+// ---- Songs, on the mixer thread --------------------------------------------
+
+// One open song. Only the mixer thread touches it after the open.
+struct Song {
+    QByteArray file;                  // read once at the open
+    fluid_player_t* player = nullptr; // its player on the stage, or none
+    bool paused = false;
+};
+
+std::shared_ptr<Song>& waitingStart() {
+    static auto* s = new std::shared_ptr<Song>;
+    return *s;
+}
+
+// The song that holds the stage (playing, paused, waiting for the
+// synthesizer, or played out), or none.
+std::shared_ptr<Song>& stageOwner() {
+    static auto* s = new std::shared_ptr<Song>;
+    return *s;
+}
+
+// Takes a song off the stage; its player fades out and is freed.
+void releaseStage(Song& song) {
+    if (stageOwner().get() == &song) {
+        StageLock g;
+        Stage& s = stage();
+        s.wantPlayer = nullptr;
+        s.wantRunning = false;
+        stageOwner().reset();
+    }
+    if (waitingStart().get() == &song) waitingStart().reset();
+    if (song.player) output().retired.push_back(song.player);
+    song.player = nullptr;
+    song.paused = false;
+    if (!output().device || output().paused) settleSilentStage();
+    sweepPlayers();
+}
+
+// Puts the song on the stage from its beginning, or has it start once the
+// synthesizer is there.
+void startSong(const std::shared_ptr<Song>& song) {
+    if (stageOwner() && stageOwner() != song) releaseStage(*stageOwner());
+    releaseStage(*song);
+    stageOwner() = song;
+    if (synthState != SynthState::Built) {
+        waitingStart() = song;
+        requestSynth();
+        return;
+    }
+    Stage& s = stage();
+    if (!s.synth) return;  // no synthesizer to be had: silence
+    wakeDevice();
+    StageLock g;
+    song->player = new_fluid_player(s.synth);
+    if (!song->player) return;
+    fluid_player_add_mem(song->player, song->file.constData(), size_t(song->file.size()));
+    s.wantPlayer = song->player;
+    s.wantRunning = true;
+}
+
+void playSong(const std::shared_ptr<Song>& song) {
+    if (stageOwner() != song) {
+        startSong(song);  // never started, rewound, or the stage went to another song
+    } else if (song->paused) {
+        song->paused = false;
+        wakeDevice();
+        StageLock g;
+        stage().wantRunning = true;
+    }
+    // Otherwise it plays already, waits for the synthesizer, or has played
+    // to its end and stays there until a seek or a play from 0.
+}
+
+void stopSong(const std::shared_ptr<Song>& song) {
+    if (stageOwner() != song || song->paused) return;
+    if (waitingStart() == song) {
+        releaseStage(*song);  // not begun: the next play starts from the beginning anyway
+        return;
+    }
+    song->paused = true;
+    {
+        StageLock g;
+        stage().wantRunning = false;
+    }
+    if (!output().device || output().paused) settleSilentStage();
+}
+
+// One song under one alias. There is one stage, so a song only plays while
+// it holds it; a song that lost it starts afresh.
+class SynthSong final : public MediaBackend {
+public:
+    ~SynthSong() override { close(); }
 
     bool open(const QString& path) override {
         close();
         if (!ensureAudio()) return false;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return false;
-        auto s = std::make_shared<SongState>();
+        auto s = std::make_shared<Song>();
         s->file = f.readAll();
         if (s->file.isEmpty()) return false;
-        Guard g(mediaLock());
-        buildCopy(s);
-        state_ = std::move(s);
+        song_ = std::move(s);
         return true;
     }
-
-    void play() override {
-        if (!state_) return;
-        Guard g(mediaLock());
-        SongState& st = *state_;
-        if (!ownsStream(st)) {
-            startFromBeginning(state_);  // never started, rewound, or the stream went to another song
-        } else if (st.paused) {
-            wakeDevice();
-            onMixer([] { Mix_ResumeMusic(); });
-            st.paused = false;
-        }
-        // Otherwise it plays already, waits for its copy, or has played to
-        // its end and stays there until a seek or a play from 0.
-    }
-
-    void playFromStart() override {
-        if (!state_) return;
-        Guard g(mediaLock());
-        startFromBeginning(state_);
-    }
-
+    void play() override { on(playSong); }
+    void playFromStart() override { on(startSong); }
     void seekToStart() override {
-        if (!state_) return;
-        Guard g(mediaLock());
-        releaseStream(*state_);
+        on([](const std::shared_ptr<Song>& s) { releaseStage(*s); });
     }
-
-    void stop() override {
-        if (!state_) return;
-        Guard g(mediaLock());
-        SongState& st = *state_;
-        if (!ownsStream(st)) return;
-        if (st.startWanted) {
-            releaseStream(st);  // not begun: the next play starts from the beginning anyway
-        } else if (!st.paused) {
-            // A song that has played to its end stays there: pausing it
-            // changes nothing, and neither does the resume of the next play.
-            onMixer([] { Mix_PauseMusic(); });
-            st.paused = true;
-        }
-    }
-
+    void stop() override { on(stopSong); }
     void close() override {
-        if (!state_) return;
-        Guard g(mediaLock());
-        SongState& st = *state_;
-        releaseStream(st);
-        st.closed = true;  // copies still being built are freed as they arrive
-        freeLater(st.music, st.file);
-        freeLater(st.spare, st.file);
-        st.music = st.spare = nullptr;
-        state_.reset();
+        if (!song_) return;
+        on([](const std::shared_ptr<Song>& s) { releaseStage(*s); });
+        song_.reset();
     }
-
-    bool ready() const override {
-        if (!state_) return false;
-        Guard g(mediaLock());
-        return state_->unloadable || state_->musicFresh || state_->spare;
-    }
+    bool ready() const override { return song_ && synthState == SynthState::Built; }
 
 private:
-    std::shared_ptr<SongState> state_;
+    void on(void (*job)(const std::shared_ptr<Song>&)) {
+        if (song_) onMixer([job, s = song_] { job(s); });
+    }
+    std::shared_ptr<Song> song_;
 };
 
 // ---- The command device ----------------------------------------------------
@@ -499,7 +670,7 @@ Device& device() {
 std::unique_ptr<MediaBackend> makeBackend() {
     Device& d = device();
     if (d.factory) return d.factory();
-    return std::make_unique<MixerSong>();
+    return std::make_unique<SynthSong>();
 }
 
 QString songPath(QString path) {
@@ -586,7 +757,7 @@ void closeAllMedia() {
 
 bool mediaIsOpen(const QString& alias) { return device().open.count(alias.toLower()) > 0; }
 
-void settleMedia() { drain(mixer()); }
+void settleMedia() { drainBoth(); }
 
 bool mediaIsReady(const QString& alias) {
     const auto it = device().open.find(alias.toLower());
@@ -604,13 +775,52 @@ QString findWave(const QString& path) {
     return {};
 }
 
-Mix_Chunk* loadedWave(const QString& file) {
-    auto& chunks = audio().chunks;
-    auto it = chunks.find(file);
-    if (it != chunks.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(QFile::encodeName(file).constData());
-    if (chunk) chunks.emplace(file, chunk);  // a broken file is tried again next time
-    return chunk;
+// The wave converted to what the device plays; nullptr when unreadable.
+std::unique_ptr<Wave> readWave(const QString& file) {
+    SDL_AudioSpec spec{};
+    Uint8* bytes = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(QFile::encodeName(file).constData(), &spec, &bytes, &length)) return nullptr;
+    std::unique_ptr<Wave> wave;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, kRate) >= 0) {
+        std::vector<Uint8> buffer(size_t(length) * size_t(std::max(1, cvt.len_mult)));
+        std::copy(bytes, bytes + length, buffer.begin());
+        cvt.buf = buffer.data();
+        cvt.len = int(length);
+        if (SDL_ConvertAudio(&cvt) == 0 && cvt.len_cvt >= int(sizeof(int16_t) * kChannels)) {
+            wave = std::make_unique<Wave>();
+            const auto* samples = reinterpret_cast<const int16_t*>(buffer.data());
+            wave->samples.assign(samples, samples + cvt.len_cvt / int(sizeof(int16_t)) / kChannels * kChannels);
+        }
+    }
+    SDL_FreeWAV(bytes);
+    return wave;
+}
+
+// Cached for good: the callback may play it at any time.
+const Wave* loadedWave(const QString& file) {
+    Guard g(mediaLock());
+    auto& waves = audio().waves;
+    auto it = waves.find(file);
+    if (it != waves.end()) return it->second.get();
+    std::unique_ptr<Wave> wave = readWave(file);
+    if (!wave) return nullptr;  // a broken file is tried again next time
+    return waves.emplace(file, std::move(wave)).first->second.get();
+}
+
+// On the mixer thread: the wave replaces the effect that plays.
+void playEffect(const Wave* wave) {
+    wakeDevice();
+    StageLock g;
+    Stage& s = stage();
+    if (s.effect) {
+        s.nextEffect = wave;
+        if (s.effectFade == 0) s.effectFade = kEffectFadeFrames;
+    } else {
+        s.effect = wave;
+        s.effectAt = 0;
+    }
 }
 
 }  // namespace
@@ -619,18 +829,9 @@ bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
     const QString file = findWave(path);
     if (auto& hook = device().soundHook) hook(file.isEmpty() ? path : file);
     if (file.isEmpty() || !ensureAudio()) return false;
-    Mix_Chunk* chunk = loadedWave(file);
-    if (!chunk) return false;
-    Guard g(mediaLock());
-    wakeDevice();
-    onMixer([chunk] {
-        if (Mix_PlayChannel(-1, chunk, 0) >= 0) return;
-        const int oldest = Mix_GroupOldest(-1);
-        if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
-            Mix_PlayChannel(oldest, chunk, 0);
-        }
-    });
+    const Wave* wave = loadedWave(file);
+    if (!wave) return false;
+    onMixer([wave] { playEffect(wave); });
     return true;
 }
 
@@ -642,7 +843,7 @@ bool audioAvailable() { return ensureAudio(); }
 
 QStringList midiSoundFonts() {
     QStringList fonts;
-    // A missing file would make SDL_mixer refuse every song: keep the ones there.
+    // A missing file would make the synthesizer refuse every song: keep the ones there.
     const QString user = QString::fromLocal8Bit(qgetenv("SDL_SOUNDFONTS"));
     for (const QString& f : user.split(';', Qt::SkipEmptyParts))
         if (QFileInfo(f).isFile()) fonts << f;
@@ -654,17 +855,28 @@ QStringList midiSoundFonts() {
 
 void shutdownAudio() {
     closeAllMedia();
-    stopWorkers();  // every song freed while the mixer is still there
     Audio& a = audio();
     if (a.state == AudioState::Open) {
-        Mix_HaltChannel(-1);
-        for (auto& [file, chunk] : a.chunks) Mix_FreeChunk(chunk);
-        a.chunks.clear();
-        a.streamOwner = nullptr;
-        a.device = 0;
-        a.devicePaused = false;
-        Mix_CloseAudio();
-        Mix_Quit();
+        // The device goes first: a program that ends leaves it at once.
+        onMixer([] {
+            closeDevice();
+            sweepPlayers();
+        });
+        drainBoth();
+        stop(mixer());
+        stop(builder());
+        Stage& s = stage();
+        for (fluid_player_t* p : output().retired) delete_fluid_player(p);
+        output().retired.clear();
+        waitingStart().reset();
+        stageOwner().reset();
+        freeSynth(s.synth);
+        s = Stage{};
+        synthState = SynthState::None;
+        {
+            Guard g(mediaLock());
+            a.waves.clear();
+        }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     a.state = AudioState::Untried;

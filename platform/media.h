@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// What the command device drives. The default plays through SDL2_mixer.
+// What the command device drives. The default plays through FluidSynth.
 class MediaBackend {
 public:
     virtual ~MediaBackend() = default;
@@ -17,8 +17,8 @@ public:
     virtual void seekToStart() = 0;              // rewind and stop
     virtual void stop() = 0;                     // pause at the current place
     virtual void close() = 0;
-    // A start from the beginning would begin at once (songs are built in
-    // the background, and anew for every such start).
+    // A start would begin at once (the synthesizer is built in the
+    // background at the first start of any song, not at the open).
     virtual bool ready() const { return true; }
 };
 
@@ -38,9 +38,10 @@ public:
 // "play" goes on from the current place and plays the song once; after
 // "stop" it resumes, after "seek ... to 0" it starts from the beginning.
 // Songs share one stream: a song that another one took it from starts from
-// its beginning at its next "play".
-// No command waits for a song to be built: a start asked for before that
-// begins as soon as it is.
+// its beginning at its next "play". Every stop, halt and restart fades the
+// song out over 20 ms, every start and resume fades it in.
+// No command waits for the synthesizer to be built: a start asked for before
+// that begins as soon as it is.
 int mciSendString(const QString& command);
 
 // Failure codes of mciSendString.
@@ -50,26 +51,27 @@ inline constexpr int MediaNotOpen = 2;       // no such alias open
 inline constexpr int MediaAliasInUse = 3;    // open of an alias already open
 inline constexpr int MediaCannotLoad = 4;    // the song did not load
 
-// Replaces the back end (tests record commands); nullptr restores SDL2_mixer.
+// Replaces the back end (tests record commands); nullptr restores the synthesizer.
 void setMediaBackendFactory(std::function<std::unique_ptr<MediaBackend>()> factory);
 // Closes every open alias (program end).
 void closeAllMedia();
 // True while alias is open (for tests).
 bool mediaIsOpen(const QString& alias);
-// True while alias is open and a start from its beginning would begin at
-// once; until then such a start begins as soon as the song is built (for
-// tests and benchmarks).
+// True while alias is open and a start would begin at once; until then a
+// start begins as soon as the synthesizer is built (for tests and benchmarks).
 bool mediaIsReady(const QString& alias);
 // Waits until the mixer has carried out every command and sound asked for so
-// far (a start still waiting for its song is carried out when the song is
-// built); commands and sounds return before that (for tests).
+// far, a start that waits for the synthesizer included; commands and sounds
+// return before that (for tests). Fades and the change of song they lead to
+// are the audio callback's: they follow within a few buffers.
 void settleMedia();
 
 // Wave player flags.
 inline constexpr int SND_ASYNC = 1;
 // Plays the wave at the host path, or at path + ".wav" when no file path exists.
-// Asynchronous and mixed with the music; effects may overlap (when every
-// channel is busy, the oldest effect gives way). A missing file is silent.
+// Asynchronous and mixed with the music. One wave at a time: a new one
+// replaces the one that plays, which fades out over 5 ms first. A missing
+// file is silent.
 // Returns false when the wave is missing or unreadable, or there is no audio.
 bool sndPlaySound(const QString& path, int flags = SND_ASYNC);
 
@@ -79,7 +81,9 @@ bool sndPlaySound(const QString& path, int flags = SND_ASYNC);
 void setSoundHook(std::function<void(const QString& resolvedPath)> hook);
 
 // Audio start and stop; safe to call at any time, also with no audio device.
-// The device opens on first use (SDL audio only, through SDL2_mixer).
+// The device opens on first use (SDL audio only); after 1.5 s of silence it
+// is closed, and the next sound opens it again (SDL's disk driver, which
+// starts a new file at every opening, is paused instead).
 // audioAvailable opens it if need be and tells whether it is open; after a
 // failed start it stays silent until shutdownAudio. shutdownAudio closes every
 // alias, drops the cached waves and closes the device; later use opens it anew.

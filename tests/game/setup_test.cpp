@@ -438,10 +438,10 @@ TEST_F(GameTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
     G().Song[0] = 4;
     game.SetUp(&field, prog);
     EXPECT_EQ(st.SoundDir, prog + "/Sound/");
-    ASSERT_EQ(commands.size(), 1);
+    ASSERT_EQ(mci.size(), 1);
     const QString tail = " type sequencer alias Musik";
-    ASSERT_TRUE(commands[0].startsWith("open ") && commands[0].endsWith(tail)) << commands[0].toStdString();
-    const QString song = commands[0].mid(5).chopped(tail.size());
+    ASSERT_TRUE(mci[0].startsWith("open ") && mci[0].endsWith(tail)) << mci[0].toStdString();
+    const QString song = mci[0].mid(5).chopped(tail.size());
     EXPECT_TRUE(QFile::exists(song)) << song.toStdString();
     game.Sound(7);
     ASSERT_EQ(played.size(), 1);

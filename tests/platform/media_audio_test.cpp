@@ -112,18 +112,6 @@ Sent send(const char* command) {
     return s;
 }
 
-// Songs are built in the background; a start asked for before that begins
-// later. Checks of a prompt start wait until the song is ready.
-bool ready(const char* alias) {
-    QElapsedTimer t;
-    t.start();
-    while (!mediaIsReady(alias)) {
-        if (t.elapsed() > kWaitMs) return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // The test song: a short note, a rest, a second note, the end.
 constexpr double kSecondNote = 4.25;  // its start in the song, in seconds
 constexpr double kFirstNoteFades = 1.0;
@@ -142,7 +130,6 @@ TEST(MediaAudio, SongsSoundAndKeepTheirPlace) {
     // A start from the beginning: sound follows the command at once, and the
     // first note fades into the rest. Returns where the song started.
     const auto startsAfresh = [](const char* command) -> std::optional<qint64> {
-        EXPECT_TRUE(ready("Musik"));
         const Sent s = send(command);
         const std::optional<qint64> onset = onsetBetween(s.before, s.after + kMargin + seconds(0.3));
         EXPECT_TRUE(onset) << "the song does not start from its beginning after \"" << command << "\"";
@@ -208,36 +195,34 @@ std::optional<qint64> firstAtLeast(qint64 from, qint64 until, int level) {
     return std::nullopt;
 }
 
-// A start asked for while the song is still being built, or while its next
-// copy is, begins from the song's beginning once it is there.
-TEST(MediaAudio, StartsBeforeTheSongIsBuiltBeginFromTheBeginning) {
+// A start asked for while the synthesizer is still being built begins from
+// the song's beginning once it is there; so do restarts in quick succession.
+TEST(MediaAudio, StartsBeforeTheSynthesizerIsBuiltBeginFromTheBeginning) {
     // A soft note, then after a short rest a loud one: a level between the
     // two tells which of them sounds.
     constexpr double kLoudNote = 1.5;
     constexpr int kBetween = 4000;  // the soft note peaks near 1300, the loud one near 9000
     const QString song = folder->path() + "/quick.mid";
     ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60, 0, 48, 50}, {72, 240, 96, 127}})));
+    shutdownAudio();  // no synthesizer yet
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
     ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
-    // Sent at once, before the song is built; building may take long on a
-    // busy machine, hence the wide window: what matters is where it begins.
+    // Sent before the synthesizer is built; building may take long on a busy
+    // machine, hence the wide window: what matters is where the song begins.
     Sent s = send("play Musik from 0 notify");
     const qint64 limit = s.after + kMargin + seconds(30);
     const std::optional<qint64> first = firstAtLeast(s.before, limit, kQuiet);
-    ASSERT_TRUE(first) << "a start asked for before the song was built never comes";
+    ASSERT_TRUE(first) << "a start asked for before the synthesizer was built never comes";
     const std::optional<qint64> loud = firstAtLeast(s.before, limit, kBetween);
     ASSERT_TRUE(loud);
     EXPECT_NEAR(double(*loud - *first) / kBytesPerSecond, kLoudNote, 0.1)
         << "the song does not begin with its first note";
 
-    // In the rest, restarted twice at once: the first start takes the copy
-    // kept ready, the second waits for the one the first set going. Either
-    // way the loud note comes a whole rest after the restart, not where the
-    // song stood.
-    ASSERT_TRUE(reached(*first + seconds(0.5)));
+    // Restarted twice at once: once the old song has faded, the loud note
+    // comes a whole rest after the restarts.
     s = send("play Musik from 0");
     send("play Musik from 0");
-    const std::optional<qint64> again = firstAtLeast(s.before, s.after + kMargin + seconds(30), kBetween);
+    const std::optional<qint64> again = firstAtLeast(s.after + kMargin, s.after + kMargin + seconds(30), kBetween);
     ASSERT_TRUE(again) << "a quick restart never sounds";
     EXPECT_GT(double(*again - s.before) / kBytesPerSecond, kLoudNote - 0.05)
         << "a quick restart goes on where the song stood";
@@ -254,4 +239,84 @@ TEST(MediaAudio, WavesSoundAndEnd) {
     const std::optional<qint64> onset = onsetBetween(before, after + kMargin + seconds(0.3));
     ASSERT_TRUE(onset) << "the wave is not heard";
     EXPECT_TRUE(quietAfter(*onset + seconds(0.6), 0.25)) << "the wave does not end";
+}
+
+// The effects have one voice: a new effect replaces the one that plays.
+TEST(MediaAudio, AnEffectReplacesTheOneThatPlays) {
+    constexpr int kLevel = 20000;
+    const QString clear = folder->path() + "/S04.wav", warning = folder->path() + "/S08.wav";
+    ASSERT_TRUE(media_test::writeFile(clear, media_test::sineWave(0.4, 440, kLevel)));
+    ASSERT_TRUE(media_test::writeFile(warning, media_test::sineWave(2.0, 330, kLevel)));
+    ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
+
+    // The same effect twice in a row, as a clear plays it: never louder
+    // than one of them (two voices would add up to near full scale).
+    qint64 before = dumpSize();
+    EXPECT_TRUE(sndPlaySound(clear));
+    EXPECT_TRUE(sndPlaySound(clear));
+    settleMedia();
+    qint64 after = dumpSize();
+    std::optional<qint64> onset = onsetBetween(before, after + kMargin + seconds(0.3));
+    ASSERT_TRUE(onset) << "the effect is not heard";
+    EXPECT_LE(peakBetween(*onset, *onset + seconds(0.3)), kLevel + 50) << "the two copies sound together";
+    ASSERT_TRUE(quietAfter(*onset + seconds(0.5), 0.2)) << "the effect does not end";
+
+    // A long warning, then a short clear: once the clear is over nothing
+    // sounds, though the warning would have gone on for more than a second.
+    before = dumpSize();
+    EXPECT_TRUE(sndPlaySound(warning));
+    settleMedia();
+    onset = onsetBetween(before, dumpSize() + kMargin + seconds(0.3));
+    ASSERT_TRUE(onset) << "the warning is not heard";
+    ASSERT_TRUE(reached(*onset + seconds(0.2)));
+    const Sent s = [&] {
+        Sent sent{dumpSize(), 0};
+        EXPECT_TRUE(sndPlaySound(clear));
+        settleMedia();
+        sent.after = dumpSize();
+        return sent;
+    }();
+    EXPECT_TRUE(quietAfter(s.after + seconds(0.4), 0.5)) << "the replaced effect goes on";
+}
+
+// Every change of a playing song fades: its loudness falls by steps no
+// larger than a fade's, where a hard cut drops from full to nothing at once.
+TEST(MediaAudio, SongChangesFadeWithoutAClick) {
+    const QString song = folder->path() + "/held.mid";
+    // A flute, near a pure tone (523 Hz), held for a minute.
+    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{72, 0, 192 * 60, 127}}, 73)));
+    ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
+
+    // The loudest fall from one 2 ms block (a period of the tone) to the next.
+    const auto largestFall = [](qint64 from, qint64 end) {
+        if (!reached(end)) return -1;
+        const QByteArray bytes = dump(from, end);
+        const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+        constexpr qsizetype kBlock = 2 * 88;  // samples, both channels
+        int fall = 0, previous = -1;
+        for (qsizetype b = 0; b + kBlock <= bytes.size() / 2; b += kBlock) {
+            int peak = 0;
+            for (qsizetype i = b; i < b + kBlock; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+            if (previous >= 0) fall = std::max(fall, previous - peak);
+            previous = peak;
+        }
+        return fall;
+    };
+    const char* changes[] = {"stop Musik", "seek Musik to 0", "play Musik from 0", "close Musik"};
+    for (const char* change : changes) {
+        if (!mediaIsOpen("Musik")) {
+            ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+        }
+        Sent s = send("play Musik from 0");
+        const std::optional<qint64> onset = firstAtLeast(s.before, s.after + kMargin + seconds(2), kLoud);
+        ASSERT_TRUE(onset) << "the held note is not heard before " << change;
+        const int level = peakBetween(*onset + seconds(0.3), *onset + seconds(0.5));
+        ASSERT_GT(level, kLoud);
+        ASSERT_TRUE(reached(*onset + seconds(0.6)));
+        s = send(change);
+        // The dump may end right where the change lands: the block before counts too.
+        const int fall = largestFall(s.before - seconds(0.004), s.after + kMargin + seconds(0.2));
+        EXPECT_LE(fall, level / 3) << "\"" << change << "\" cuts the song hard (its level " << level << ")";
+    }
+    mciSendString("close Musik");
 }

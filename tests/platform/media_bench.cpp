@@ -1,13 +1,23 @@
 // media_bench [SONG] [ROUNDS]: how long each media command holds the calling
-// thread (the one that draws), with the real SDL_mixer back end. The commands
+// thread (the one that draws), with the real back end. The commands
 // come in the games' own order and at a player's pace. Run by hand, e.g.
 //   SDL_AUDIODRIVER=dummy media_bench run/talvo/Sound/M02.mid
 // SDL_SOUNDFONTS chooses the soundfont as it does for the games.
+//
+// It ends with the delay of the first sound after a rest and the CPU time at
+// rest.
+//
+// media_bench replay SCRIPT: plays a game's sounds and song commands at their
+// frames (7 ms each), for a capture through SDL's disk driver. Each line of
+// SCRIPT is "W frame path" (an effect) or "M frame command"; paths under
+// "/soak/Sound/" are taken from the built program's sound folder. Prints the
+// dump's size (SDL_DISKAUDIOFILE) when each command is sent.
 #include "platform/media.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <sys/resource.h>
@@ -19,8 +29,50 @@
 
 using namespace platform;
 
+namespace {
+
+int replay(const QString& script) {
+    QFile f(script);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "no script %s\n", qPrintable(script));
+        return 2;
+    }
+    if (!audioAvailable()) {
+        std::fprintf(stderr, "no audio device\n");
+        return 2;
+    }
+    const QString dump = QString::fromLocal8Bit(qgetenv("SDL_DISKAUDIOFILE"));
+    const auto where = [&] { return dump.isEmpty() ? qint64(-1) : QFileInfo(dump).size(); };
+    QElapsedTimer clock;
+    clock.start();
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        const int a = line.indexOf(' '), b = line.indexOf(' ', a + 1);
+        if (a < 0 || b < 0) continue;
+        const qint64 frame = line.mid(a + 1, b - a - 1).toLongLong();
+        QString rest = line.mid(b + 1);
+        rest.replace("\\", "/");
+        rest.replace("/soak/Sound/", TALVO_SOUND_DIR "/");
+        while (clock.elapsed() < frame * 7) QThread::usleep(500);
+        if (line.startsWith('W')) {
+            sndPlaySound(rest);
+        } else {
+            std::printf("%lld %lld %s\n", static_cast<long long>(where()), static_cast<long long>(frame),
+                        qPrintable(rest));
+            mciSendString(rest);
+        }
+    }
+    QThread::msleep(2000);
+    std::printf("%lld end\n", static_cast<long long>(where()));
+    shutdownAudio();
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "replay") return replay(QString::fromLocal8Bit(argv[2]));
     const QString song = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(TALVO_SOUND_DIR "/M02.mid");
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     if (!QFileInfo(song).isFile()) {
@@ -80,6 +132,21 @@ int main(int argc, char** argv) {
         std::printf("%-28s %6.2f ms %6.2f ms %6.2f ms\n", qPrintable(label), v[v.size() / 2],
                     v[v.size() * 9 / 10], v.back());
     }
+
+    // The first sound after a rest: from the call until the effect is on
+    // the open device's stage (its callback renders it in its next buffer).
+    std::vector<double> wakes;
+    for (int i = 0; i < 5; ++i) {
+        QThread::msleep(2500);  // silence: the device rests
+        QElapsedTimer t;
+        t.start();
+        sndPlaySound(QString(TALVO_SOUND_DIR "/S11.wav"));
+        settleMedia();
+        wakes.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(wakes.begin(), wakes.end());
+    std::printf("first sound after a rest: on the device after %.2f ms (median), %.2f ms (max)\n",
+                wakes[wakes.size() / 2], wakes.back());
 
     // Idle: the device open, a wave played once, then nothing sounds for a
     // while. CPU time of the whole process and of SDL's mixing thread.

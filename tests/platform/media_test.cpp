@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 using namespace platform;
 
@@ -234,7 +234,7 @@ TEST_F(MediaDefault, WavePlayerFindsThePathOrThePathWithWav) {
     }
 }
 
-TEST_F(MediaDefault, EffectsOverlapBeyondTheChannelCount) {
+TEST_F(MediaDefault, EffectsInQuickSuccessionAllPlay) {
     const QString wave = put("long.wav", media_test::sineWave(2.0));
     ASSERT_TRUE(audioAvailable());
     for (int i = 0; i < 40; ++i) EXPECT_TRUE(sndPlaySound(wave)) << i;
@@ -296,8 +296,7 @@ TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
     EXPECT_EQ(mciSendString("play Musik from 0 notify"), MediaOk);
 }
 
-// The user's soundfonts where they exist, else the system's; and the library
-// loads songs with exactly those.
+// The user's soundfonts where they exist, else the system's.
 TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
     const QString mine = put("mine.sf2", "a soundfont"), other = put("other.sf2", "another");
     const QString missing = dir.path() + "/missing.sf2";
@@ -320,52 +319,78 @@ TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
     for (const auto& c : cases) {
         if (c.user) qputenv("SDL_SOUNDFONTS", QFile::encodeName(*c.user));
         else qunsetenv("SDL_SOUNDFONTS");
-        shutdownAudio();
-        ASSERT_TRUE(audioAvailable());
         EXPECT_EQ(midiSoundFonts(), c.fonts) << c.user.value_or("(unset)").toStdString();
-        EXPECT_EQ(QString::fromUtf8(Mix_GetSoundFonts()), c.fonts.join(';'));
     }
     if (wasSet) qputenv("SDL_SOUNDFONTS", saved);
     else qunsetenv("SDL_SOUNDFONTS");
-    shutdownAudio();
 }
 
-// The status of the one open audio device, by its id among SDL's.
+// The status of the one open audio device, by its id among SDL's; stopped
+// when none is open.
 SDL_AudioStatus deviceStatus() {
-    for (SDL_AudioDeviceID id = 2; id < 32; ++id)
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id)
         if (const SDL_AudioStatus st = SDL_GetAudioDeviceStatus(id); st != SDL_AUDIO_STOPPED) return st;
     return SDL_AUDIO_STOPPED;
 }
 
-// Waits up to a generous limit for the device to come to rest.
+// Waits up to a generous limit for the device to be closed.
 bool restsSoon() {
     for (int i = 0; i < 3000; ++i) {
-        if (deviceStatus() == SDL_AUDIO_PAUSED) return true;
+        if (deviceStatus() == SDL_AUDIO_STOPPED) return true;
         QThread::msleep(10);
     }
     return false;
 }
 
-// Once nothing has sounded for a while the device rests, and any sound
-// wakes it before the mixer starts that sound.
+// Once nothing has sounded for a while the device is closed (no thread feeds
+// it silence), and any sound opens it again before the sound starts. The
+// sounds are long, so that the device cannot rest again before it is looked at.
 TEST_F(MediaDefault, TheDeviceRestsWhileNothingSounds) {
-    const QString wave = put("blip.wav", media_test::sineWave(0.05));
-    const QString song = put("M01.mid", media_test::midiSong({{60, 0, 24}}));
+    const QString longWave = put("long.wav", media_test::sineWave(60));
+    const QString blip = put("blip.wav", media_test::sineWave(0.05));
+    const QString song = put("M01.mid", media_test::midiSong({{60, 0, 192 * 60}}, 19));  // an organ, held a minute
     shutdownAudio();
     ASSERT_TRUE(audioAvailable());
     ASSERT_EQ(deviceStatus(), SDL_AUDIO_PLAYING);
     ASSERT_TRUE(restsSoon()) << "the device never rests";
-    EXPECT_TRUE(sndPlaySound(wave));
+    EXPECT_TRUE(audioAvailable()) << "a resting device is still there";
+
+    EXPECT_TRUE(sndPlaySound(longWave));
     settleMedia();
     EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a sound does not wake the device";
-
+    EXPECT_TRUE(sndPlaySound(blip));  // ends the long one
     ASSERT_TRUE(restsSoon());
+
     ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
-    for (int i = 0; i < 3000 && !mediaIsReady("Musik"); ++i) QThread::msleep(10);
-    ASSERT_TRUE(mediaIsReady("Musik"));
+    settleMedia();
+    EXPECT_EQ(deviceStatus(), SDL_AUDIO_STOPPED) << "an open alone wakes the device";
     EXPECT_EQ(mciSendString("play Musik from 0"), MediaOk);
     settleMedia();
     EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a song does not wake the device";
+    EXPECT_EQ(mciSendString("stop Musik"), MediaOk);
+    ASSERT_TRUE(restsSoon()) << "a paused song keeps the device awake";
+    EXPECT_EQ(mciSendString("play Musik"), MediaOk);
+    settleMedia();
+    EXPECT_EQ(deviceStatus(), SDL_AUDIO_PLAYING) << "a resumed song does not wake the device";
+    EXPECT_EQ(mciSendString("close Musik"), MediaOk);
+    ASSERT_TRUE(restsSoon());
+}
+
+// The synthesizer is built at the first start of a song, not at the open:
+// with music off a song is opened and never played.
+TEST_F(MediaDefault, TheSynthesizerIsBuiltAtTheFirstStart) {
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
+    shutdownAudio();
+    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+    settleMedia();
+    EXPECT_FALSE(mediaIsReady("Musik")) << "the open built the synthesizer";
+    EXPECT_EQ(mciSendString("stop Musik"), MediaOk);
+    EXPECT_EQ(mciSendString("seek Musik to 0"), MediaOk);
+    settleMedia();
+    EXPECT_FALSE(mediaIsReady("Musik"));
+    EXPECT_EQ(mciSendString("play Musik"), MediaOk);
+    settleMedia();
+    EXPECT_TRUE(mediaIsReady("Musik")) << "a start did not build the synthesizer";
     EXPECT_EQ(mciSendString("close Musik"), MediaOk);
 }
 

@@ -33,11 +33,13 @@ struct Note {
     int velocity = 110;
 };
 
-// A format 0 MIDI file: piano, the given notes one after another, at 96
-// ticks a quarter (120 beats a minute, 192 ticks a second).
-inline QByteArray midiSong(std::initializer_list<Note> notes) {
+// A format 0 MIDI file: the given notes one after another on one General
+// MIDI instrument (0, the piano, unless told), at 96 ticks a quarter (120
+// beats a minute, 192 ticks a second).
+inline QByteArray midiSong(std::initializer_list<Note> notes, int program = 0) {
     QByteArray track;
-    track.append("\x00\xC0\x00", 3);  // program 0, acoustic grand piano
+    track.append("\x00\xC0", 2);
+    track.append(char(program));
     for (const Note& n : notes) {
         putDelta(track, uint32_t(n.restBefore));
         track.append(char(0x90));
