@@ -57,7 +57,7 @@ void Rules::Frame() {
     ClearStepFrame();
     if (st.StoState[1] != 0) StoTick();
     // The wait for the end of the frame.
-    if (sv.pace) sv.pace(st.FrameStart);
+    if (sv.pace) sv.pace(st.FrameStart, frameMs());
     // The persistent image back as it was.
     if (back_) back_->setPersistent(st.SavedRedraw != 0);
 }

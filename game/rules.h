@@ -44,8 +44,8 @@ struct Services {
     std::function<int(const QString& command)> mci;   // media commands
     std::function<int()> getDblClick;
     std::function<void(int ms)> setDblClick;
-    // Waits for the end of a frame whose steps began at frameStart; empty: no wait.
-    std::function<void(uint32_t frameStart)> pace;
+    // Waits for the end of a frame of frameMs whose steps began at frameStart; empty: no wait.
+    std::function<void(uint32_t frameStart, uint32_t frameMs)> pace;
     // The platform's own services.
     static Services platformDefaults();
 };

@@ -28,9 +28,9 @@ Services Services::platformDefaults() {
     s.mci = sendMusik;
     s.getDblClick = platform::GetDoubleClickTime;
     s.setDblClick = platform::SetDoubleClickTime;
-    s.pace = [](uint32_t frameStart) {
+    s.pace = [](uint32_t frameStart, uint32_t frameMs) {
         static Pacer pacer = Pacer::platformPacer();
-        pacer.wait(frameStart, 7);
+        pacer.wait(frameStart, frameMs);
     };
     return s;
 }

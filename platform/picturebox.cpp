@@ -102,10 +102,13 @@ bool PictureBox::event(QEvent* e) {
 
 void PictureBox::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    const QRect r = e->rect();
-    const QRect shown = r & window_.rect();
-    if (shown != r) p.fillRect(r, backColor_);
-    if (!shown.isEmpty()) p.drawImage(shown.topLeft(), window_, shown);
+    // Rectangle by rectangle: a frame's few small squares lie far apart, and
+    // their bounding rectangle would cover most of the board.
+    for (const QRect& r : e->region()) {
+        const QRect shown = r & window_.rect();
+        if (shown != r) p.fillRect(r, backColor_);
+        if (!shown.isEmpty()) p.drawImage(shown.topLeft(), window_, shown);
+    }
 }
 
 // Shown with its window, or the window restored from minimised (Qt then sends

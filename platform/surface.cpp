@@ -4,6 +4,21 @@
 
 namespace platform {
 
+namespace {
+// Applies op to each pixel of a w x h block, rows `stride` bytes apart; the
+// result is always opaque. Source and destination never share pixels here.
+// Kept out of line: inside the copy's clipping its loop lost its registers.
+template <typename Op>
+[[gnu::noinline]] void combine(uchar* __restrict dst, qsizetype dstStride, const uchar* __restrict src,
+                               qsizetype srcStride, int w, int h, Op op) {
+    for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
+        QRgb* __restrict d = reinterpret_cast<QRgb*>(dst);
+        const QRgb* __restrict s = reinterpret_cast<const QRgb*>(src);
+        for (int i = 0; i < w; ++i) d[i] = op(d[i], s[i]) | 0xFF000000u;
+    }
+}
+}  // namespace
+
 Surface::Surface(int width, int height) : image_(width, height, QImage::Format_RGB32) {
     image_.fill(Qt::black);
 }
@@ -21,20 +36,21 @@ QRect BitBlt(QImage& dst, int x, int y, int w, int h,
     w = std::min({w, src.width() - sx, dst.width() - x});
     h = std::min({h, src.height() - sy, dst.height() - y});
     if (w <= 0 || h <= 0) return {};
-    for (int row = 0; row < h; ++row) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx;
-        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y + row)) + x;
-        switch (rop) {
-        case Rop::SrcCopy:
-            for (int i = 0; i < w; ++i) d[i] = s[i] | 0xFF000000u;
-            break;
-        case Rop::SrcAnd:
-            for (int i = 0; i < w; ++i) d[i] = (d[i] & s[i]) | 0xFF000000u;
-            break;
-        case Rop::MergePaint:
-            for (int i = 0; i < w; ++i) d[i] = (d[i] | ~s[i]) | 0xFF000000u;
-            break;
-        }
+    // Rows are reached from one pointer and stride per image: bits() detaches
+    // and checks the image once, where scanLine() would for every row.
+    const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
+    const uchar* s = src.constBits() + sy * srcStride + qsizetype(sx) * 4;
+    uchar* d = dst.bits() + y * dstStride + qsizetype(x) * 4;
+    switch (rop) {
+    case Rop::SrcCopy:
+        combine(d, dstStride, s, srcStride, w, h, [](QRgb, QRgb a) { return a; });
+        break;
+    case Rop::SrcAnd:
+        combine(d, dstStride, s, srcStride, w, h, [](QRgb b, QRgb a) { return b & a; });
+        break;
+    case Rop::MergePaint:
+        combine(d, dstStride, s, srcStride, w, h, [](QRgb b, QRgb a) { return b | ~a; });
+        break;
     }
     return QRect(x, y, w, h);
 }

@@ -106,15 +106,30 @@ int main(int argc, char** argv) {
         };
         const auto [lmin, lmax] = range(length);
         const auto [pmin, pmax] = range(period);
-        const long long late = std::count_if(length.begin(), length.end(), [](double v) { return v > 8.1; });
-        std::printf("paced loop over %.1f s, %zu frames:\n", wall, length.size());
-        std::printf("  frame length min %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms; %lld longer than 8.1 ms\n",
-                    lmin, mean(length), percentile(length, 0.99), lmax, late);
+        const auto longer = [](const std::vector<double>& v, double ms) {
+            return static_cast<long long>(std::count_if(v.begin(), v.end(), [ms](double x) { return x > ms; }));
+        };
+        // How many of v are longer than 8.1 and than 10 ms, and their shares.
+        const auto late = [&](const std::vector<double>& v) {
+            const long long a = longer(v, 8.1), b = longer(v, 10.0);
+            const double share = 100.0 / double(v.size());
+            std::printf("    longer than 8.1 ms: %lld (%.2f%%); longer than 10 ms: %lld (%.2f%%)\n", a, a * share, b,
+                        b * share);
+            return a;
+        };
+        std::printf("paced loop over %.1f s, %zu frames (%.1f a second):\n", wall, length.size(),
+                    double(length.size()) / wall);
+        std::printf("  frame length min %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n", lmin, mean(length),
+                    percentile(length, 0.99), lmax);
+        const long long lateFrames = late(length);
+        // The hand-over lies outside a frame's length: a quicker one lengthens
+        // the frame after it, while the period stays.
         std::printf("  loop period  min %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n", pmin, mean(period),
                     percentile(period, 0.99), pmax);
+        late(period);
         const double use = 100.0 * cpu / wall;
         std::printf("  processor use %.1f%% of one core (%.2f s in %.2f s)\n", use, cpu, wall);
-        const bool met = use <= 10.0 && lmin >= 7.0 && late == 0;
+        const bool met = use <= 10.0 && lmin >= 7.0 && lateFrames == 0;
         std::printf("  target frames 7 to 8 ms, use <= 10%%: %s\n", met ? "met" : "MISSED");
         ok = ok && met;
     }

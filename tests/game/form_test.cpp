@@ -87,7 +87,7 @@ protected:
             if (atMci && line.startsWith("mci ")) atMci(line.mid(4));
         };
         Services s = FakeServices::services();
-        s.pace = [this](uint32_t) {
+        s.pace = [this](uint32_t, uint32_t) {
             ++frameCount;
             if (atFrame) atFrame(frameCount);
             if (frameCount > 2000) {  // a loop that nothing ends: end it, and fail
@@ -753,8 +753,8 @@ TEST_F(GameFormTest, StartGameFromTheMenuTurnsRing2OnScreenAndEscYesGoesBackToTh
     const auto realPace = game.sv.pace;
     std::map<int, QImage> seen;
     GameForm* f = nullptr;
-    game.sv.pace = [&](uint32_t frameStart) {
-        realPace(frameStart);
+    game.sv.pace = [&](uint32_t frameStart, uint32_t frameMs) {
+        realPace(frameStart, frameMs);
         ++frameCount;
         if (f) seen[frameCount] = f->Back->windowImage().copy();
         if (frameCount == 12 && f) postEsc(f);

@@ -119,12 +119,15 @@ TEST(Pacer, ThePlatformsPacerReadsThePlatformClockAndSleepsBeforeSpinning) {
     ASSERT_TRUE(bool(p.sleepUntil));
     // t1 5000 and t2 5001: a frame of 7 ms and the 1 ms between them.
     EXPECT_EQ(p.wait(5000, 7), 5009u);
-    // The game's own pace waits for 7 ms frames on the same clock.
+    // The game's own pace waits for frames of the length it is given on the same clock.
     const talvo::Services s = talvo::Services::platformDefaults();
     ASSERT_TRUE(bool(s.pace));
     t = 9000;
-    s.pace(9000);
+    s.pace(9000, 7);
     EXPECT_EQ(t, 9010u);  // the last reading was 9009
+    t = 9000;
+    s.pace(9000, 12);
+    EXPECT_EQ(t, 9015u);
     platform::setClockForTesting(nullptr);
     EXPECT_GT(reads, 0);
 }
@@ -230,16 +233,17 @@ TEST_F(GameTest, TheSongIsLoopedAtTheLengthOfTheGameSong) {
 
 TEST_F(GameTest, AFrameDrawsToTheWindowOnlyAndPacesFromTheStartOfItsSteps) {
     setUpGame();
-    std::vector<uint32_t> paced;
+    std::vector<std::pair<uint32_t, uint32_t>> paced;  // frame start, frame length
     std::vector<bool> persistentWhilePacing;
-    game.sv.pace = [&](uint32_t frameStart) {
-        paced.push_back(frameStart);
+    game.sv.pace = [&](uint32_t frameStart, uint32_t frameMs) {
+        paced.emplace_back(frameStart, frameMs);
         persistentWhilePacing.push_back(field.box.persistent());
     };
     const QImage image = persistent().copy();
     now = 7777;
     game.Frame();
-    EXPECT_EQ(paced, std::vector<uint32_t>{7777});
+    // The frame's length is the set-up's FrameTime, 0.007 s.
+    EXPECT_EQ(paced, (std::vector<std::pair<uint32_t, uint32_t>>{{7777, 7}}));
     EXPECT_EQ(persistentWhilePacing, std::vector<bool>{false});
     EXPECT_EQ(st.FrameStart, 7777u);
     EXPECT_EQ(st.SavedRedraw, 1);
@@ -252,6 +256,11 @@ TEST_F(GameTest, AFrameDrawsToTheWindowOnlyAndPacesFromTheStartOfItsSteps) {
     game.Frame();
     EXPECT_EQ(st.SavedRedraw, 0);
     EXPECT_FALSE(field.box.persistent());
+
+    // The length follows FrameTime, rounded to whole milliseconds.
+    st.FrameTime = 0.0196f;
+    game.Frame();
+    EXPECT_EQ(paced.back().second, 20u);
 }
 
 TEST_F(GameTest, AGateToggledInAFrameLetsTheTubePieceAtItsInnerEndEnterInThatFrame) {

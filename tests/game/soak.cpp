@@ -150,7 +150,7 @@ struct Soak::Impl {
         talvo::Services s = fake.services();
         if (opt.realTime) {
             s.clock = platform::timeGetTime;
-            s.pace = [this](uint32_t frameStart) { pacer.wait(frameStart, 7); };
+            s.pace = [this](uint32_t frameStart, uint32_t frameMs) { pacer.wait(frameStart, frameMs); };
         }
         // Each game's seed comes from the run's seed, as a time of day would.
         s.randomize = [this] { platform::Randomize(double(rng() % 86400000) / 1000.0); };

@@ -81,6 +81,34 @@ TEST(Surface, ClipsRectanglesPartlyOutside) {
     }
 }
 
+TEST(Surface, CopiesBetweenSurfacesOfOtherWidthsRowByRow) {
+    // Each surface steps through its rows by its own width; a narrow source on
+    // a wide destination and back, clipped at the far edges.
+    struct Case {
+        int dw, dh, sw, sh, x, y, w, h, sx, sy;
+        QRect changed;
+    };
+    const Case cases[] = {
+        {7, 5, 3, 4, 2, 1, 3, 4, 0, 0, QRect(2, 1, 3, 4)},
+        {3, 4, 7, 5, 0, 1, 5, 5, 4, 2, QRect(0, 1, 3, 3)},
+        {5, 3, 2, 6, 4, 0, 2, 6, 0, 1, QRect(4, 0, 1, 3)},
+    };
+    for (const Case& c : cases) {
+        Surface src(c.sw, c.sh);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) src.image().setPixel(x, y, 0xFF000000u | (x << 8) | y);
+        Surface dst = filled(c.dw, c.dh, 0xFFFFFFFF);
+        EXPECT_EQ(BitBlt(dst, c.x, c.y, c.w, c.h, src, c.sx, c.sy, Rop::SrcCopy), c.changed);
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                const uint32_t want = c.changed.contains(x, y)
+                                          ? uint32_t(((x - c.x + c.sx) << 8) | (y - c.y + c.sy))
+                                          : 0xFFFFFFu;
+                EXPECT_EQ(GetPixel(dst, x, y), want) << c.dw << "x" << c.dh << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Surface, CopyWithinOneSurfaceReadsTheSourceAsItWas) {
     // Overlapping shifts right and down, where a plain row-by-row copy would smear.
     Surface s(4, 4);
