@@ -226,8 +226,11 @@ protected:
         *run = [list, weak = std::weak_ptr(run)](size_t i) {
             if (i >= list->size()) return;
             QTimer::singleShot(0, [list, weak, i] {
+                // A step left queued by an ended test stays out of the next one.
+                auto r = weak.lock();
+                if (!r) return;
                 if (MainForm* m = mainForm()) (*list)[i](m);
-                if (auto r = weak.lock()) (*r)(i + 1);
+                (*r)(i + 1);
             });
         };
         keepAlive = run;
@@ -315,6 +318,11 @@ std::pair<double, double> medianAndDarkest(const QImage& img, const QRect& area)
     std::vector<double> l;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) l.push_back(luminance(img.pixel(x, y)));
+    if (l.empty()) {
+        ADD_FAILURE() << "no pixels in " << area.x() << "," << area.y() << " " << area.width() << "x"
+                      << area.height();
+        return {0, 0};
+    }
     std::nth_element(l.begin(), l.begin() + l.size() / 2, l.end());
     return {l[l.size() / 2], *std::min_element(l.begin(), l.end())};
 }
@@ -396,7 +404,14 @@ TEST_F(NamePromptTest, EndingTheProgramDuringThePromptReturnsAtOnce) {
 
 TEST_F(NamePromptTest, AQuitOfTheApplicationEndsThePromptToo) {
     whilePrompting({[](MainForm*) { QCoreApplication::exit(0); }});
-    loadMain();
+    // Main loads inside the application's loop, as in the program: a quit
+    // outside it would end every later loop of this process at once. Should
+    // the prompt end otherwise, the loop is ended after it.
+    QTimer::singleShot(0, [] {
+        loadMain();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
     EXPECT_TRUE(G().quitting);
     EXPECT_EQ(quits, 0);  // ended by the application, not by a window of ours
     EXPECT_FALSE(steps.contains("unload Logo"));
