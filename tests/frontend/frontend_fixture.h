@@ -69,12 +69,7 @@ protected:
     }
 
     void TearDown() override {
-        talvo::Globals& g = talvo::G();
-        for (platform::Form** f : {&g.Game, &g.Score, &g.Options, &g.Logo, &g.Main}) {
-            delete *f;
-            *f = nullptr;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadForms();
         platform::mciSendString("close Musik");
         talvo::hooks() = talvo::Hooks{};
         platform::setMessageBoxHook(nullptr);
@@ -83,6 +78,16 @@ protected:
         platform::setScreenSizeForTesting(0, 0);
         talvo::G() = talvo::Globals{};
         QDir::setCurrent(oldCwd);
+    }
+
+    // Every form of the program, gone as at the program's end.
+    static void unloadForms() {
+        talvo::Globals& g = talvo::G();
+        for (platform::Form** f : {&g.Game, &g.Score, &g.Options, &g.Logo, &g.Main}) {
+            delete *f;
+            *f = nullptr;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString soundFolder() const { return prog + "/Sound/"; }

@@ -200,7 +200,10 @@ TEST_F(SettingsTest, AFileThatDidNotReadWholeIsKeptBesideBeforeItIsWrittenOver) 
         {"a song length read as its default", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n36000\r\n0\r\n"},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> writers = {
-        {"Yes to the disclaimer", [this] { ASSERT_NE(loadMainQuietly(), nullptr); }},
+        {"Yes to the disclaimer", [this] {
+             ASSERT_NE(loadMainQuietly(), nullptr);
+             unloadForms();
+         }},
         {"leaving Options", [] {
              QString progPath;
              LoadIniOptions(progPath);
