@@ -201,14 +201,11 @@ private:
 };
 #endif
 
+#ifdef PLATFORM_X11
 // Makes the picture the window's ground on the X server, which fills every
 // part the program has not drawn yet with it. Only for the usual pixel layout
 // (24 or 32 bits deep, 8 bits a colour, least significant byte first).
-void setXGround(QWidget* w, const QImage& picture) {
-#ifdef PLATFORM_X11
-    xcb_connection_t* c = xConnection();
-    if (!c || picture.isNull() || w->devicePixelRatioF() != 1.0) return;
-    const auto window = static_cast<xcb_window_t>(w->winId());
+void setXGround(xcb_connection_t* c, xcb_window_t window, const QImage& picture) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
@@ -246,11 +243,23 @@ void setXGround(QWidget* w, const QImage& picture) {
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);  // the window keeps it
     xcb_flush(c);
-#else
-    (void)w;
-    (void)picture;
-#endif
 }
+
+// The window and the frames a window manager put it in, up to the root.
+std::vector<xcb_window_t> windowAndFrames(xcb_connection_t* c, xcb_window_t window) {
+    std::vector<xcb_window_t> out;
+    while (window != XCB_WINDOW_NONE) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) break;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        out.push_back(window);
+        if (parent == root) break;
+        window = parent;
+    }
+    return out;
+}
+#endif
 
 void watchFrontWindow() {
 #ifdef PLATFORM_X11
@@ -423,7 +432,9 @@ void Form::present() {
         if (late) placedAsAsked_ = false;
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (self && isVisible()) repaint();
+    if (!self) return;
+    showGround();  // the frames a window manager has put the window in since
+    if (isVisible()) repaint();
 }
 
 bool Form::placedAndExposed() const {
@@ -456,14 +467,31 @@ void Form::hideForm() { hide(); }
 
 void Form::setGroundPicture(const QImage& picture) {
     ground_ = picture;
-    groundOn_ = 0;
+    groundOn_.clear();
     if (testAttribute(Qt::WA_WState_Created)) showGround();
 }
 
+// A window manager's frame around the window (openbox's) grows with it, and
+// may do so a moment before the window does: the frame shows the picture too.
 void Form::showGround() {
-    if (ground_.isNull() || groundOn_ == internalWinId()) return;
-    setXGround(this, ground_);
-    groundOn_ = internalWinId();
+#ifdef PLATFORM_X11
+    xcb_connection_t* c = xConnection();
+    if (ground_.isNull() || !c || devicePixelRatioF() != 1.0) return;
+    for (const xcb_window_t w : windowAndFrames(c, static_cast<xcb_window_t>(winId()))) {
+        if (std::find(groundOn_.begin(), groundOn_.end(), w) != groundOn_.end()) continue;
+        setXGround(c, w, ground_);
+        groundOn_.push_back(w);
+    }
+#endif
+}
+
+bool Form::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+#ifdef PLATFORM_X11
+    if (eventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_REPARENT_NOTIFY)
+        showGround();
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void Form::setWindowStateForm(WindowState s) {

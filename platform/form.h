@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QEventLoop;
 
@@ -100,6 +101,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     bool handleKey(QKeyEvent* ke);
@@ -124,7 +126,7 @@ private:
     bool placedAsAsked_ = true;             // so far in this showing
     bool shownInTaskbar_ = true;
     QImage ground_;
-    WId groundOn_ = 0;                      // the native window that shows ground_
+    std::vector<unsigned long> groundOn_;   // the native windows that show ground_
 };
 
 // A transparent click area over a painted background, with a custom cursor.
