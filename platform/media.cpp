@@ -777,13 +777,13 @@ QString findWave(const QString& path) {
 
 // The wave converted to what the device plays; nullptr when unreadable.
 std::unique_ptr<Wave> readWave(const QString& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec layout{};
     Uint8* bytes = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(QFile::encodeName(file).constData(), &spec, &bytes, &length)) return nullptr;
+    if (!SDL_LoadWAV(QFile::encodeName(file).constData(), &layout, &bytes, &length)) return nullptr;
     std::unique_ptr<Wave> wave;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, kRate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, layout.format, layout.channels, layout.freq, AUDIO_S16SYS, kChannels, kRate) >= 0) {
         std::vector<Uint8> buffer(size_t(length) * size_t(std::max(1, cvt.len_mult)));
         std::copy(bytes, bytes + length, buffer.begin());
         cvt.buf = buffer.data();
