@@ -383,6 +383,16 @@ void Form::place(const QSize& size) {
     }
     const QPoint frame = geometry().topLeft() - pos();  // the frame's left and top, if any
     requested_ = QRect(place_ + frame, size);
+#ifdef PLATFORM_X11
+    // openbox grows its frame, and paints the frame's own colour (white) into
+    // the new strip, a moment before it grows the window: until the window
+    // stands at its new size its shape keeps the old one, and the frame's
+    // shape follows the window's.
+    if (!ground_.isNull() && xConnection() && (size.width() > width() || size.height() > height())) {
+        setMask(QRegion(0, 0, std::max(width(), 1), std::max(height(), 1)));  // the window has at least one row
+        hidingGrowth_ = true;
+    }
+#endif
     // The fixed size lets both sizes pass while the change is made.
     setMinimumSize(minimumSize().boundedTo(size));
     setMaximumSize(maximumSize().expandedTo(size));
@@ -431,6 +441,7 @@ void Form::present() {
         placing_ = nullptr;
         if (late) placedAsAsked_ = false;
     }
+    showGrowth();  // also when the window manager was too late
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!self) return;
     showGround();  // the frames a window manager has put the window in since
@@ -453,7 +464,14 @@ void Form::windowSystemAnswered(const QEvent* e) {
     } else if (e->type() == QEvent::Move) {
         reported_.moveTopLeft(static_cast<const QMoveEvent*>(e)->pos());
     }
+    if (hidingGrowth_ && placedAndExposed()) showGrowth();
     if (placing_ && (placedAndExposed() || !placedAsAsked_)) placing_->quit();
+}
+
+void Form::showGrowth() {
+    if (!hidingGrowth_) return;
+    hidingGrowth_ = false;
+    clearMask();
 }
 
 void Form::showForm() {

@@ -111,6 +111,7 @@ private:
     void enterState(WindowState s);
     void raiseResize();
     void showGround();
+    void showGrowth();
 
     WindowState state_ = WindowState::Normal;
     bool keyPreview_ = false;
@@ -127,6 +128,7 @@ private:
     bool shownInTaskbar_ = true;
     QImage ground_;
     std::vector<unsigned long> groundOn_;   // the native windows that show ground_
+    bool hidingGrowth_ = false;             // the window's shape keeps its old size
 };
 
 // A transparent click area over a painted background, with a custom cursor.
