@@ -107,6 +107,51 @@ Stage& stage() {
 
 bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
 
+// The synthesizer's library is loaded at the first song, not at start: a
+// program with music off never maps it, nor the dozen libraries it brings.
+#define FLUID_FUNCTIONS(X)                                                                         \
+    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
+    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) X(fluid_synth_sfload)     \
+    X(fluid_synth_set_gain) X(fluid_synth_write_float) X(fluid_synth_system_reset)                 \
+    X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)               \
+    X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)   \
+    X(fluid_set_log_function)
+
+struct FluidLibrary {
+#define FLUID_POINTER(name) decltype(&::name) name = nullptr;
+    FLUID_FUNCTIONS(FLUID_POINTER)
+#undef FLUID_POINTER
+};
+
+// Null where the library cannot be had: songs are silence then.
+const FluidLibrary* loadFluid() {
+    static const FluidLibrary* const loaded = []() -> const FluidLibrary* {
+        void* lib = dlopen(PLATFORM_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        auto* f = new FluidLibrary;
+        bool whole = true;
+#define FLUID_LOOKUP(name) whole = whole && (f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)));
+        FLUID_FUNCTIONS(FLUID_LOOKUP)
+#undef FLUID_LOOKUP
+        if (!whole) {
+            delete f;
+            dlclose(lib);
+            return nullptr;
+        }
+        // A song file that is no song is silence, not a message.
+        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) f->fluid_set_log_function(level, nullptr, nullptr);
+        // The library loads soundfonts with a team of threads, one a core,
+        // that stay idle for good afterwards: one thread does it.
+        using SetThreads = void (*)(int);
+        if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(lib, "omp_set_num_threads"))) setThreads(1);
+        return f;
+    }();
+    return loaded;
+}
+
+// Once a synthesizer exists, its library does.
+const FluidLibrary& fluid() { return *loadFluid(); }
+
 // Something sounds, or is about to: a change still to be carried out counts.
 bool stageSounds(const Stage& s) {
     return s.effect || s.nextEffect || s.wantPlayer != s.player || (s.wantRunning && !s.running) ||
@@ -119,14 +164,14 @@ void changeSong(Stage& s) {
         if (s.player) {
             // A stopped player silences every channel at its next tick: let
             // that tick pass (one block, unheard) before the new song begins.
-            fluid_player_stop(s.player);
-            fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1);
+            fluid().fluid_player_stop(s.player);
+            fluid().fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1);
         }
-        if (s.synth) fluid_synth_system_reset(s.synth);  // no voice or reverb of the old song
+        if (s.synth) fluid().fluid_synth_system_reset(s.synth);  // no voice or reverb of the old song
         s.player = s.wantPlayer;
         s.ended = false;
         s.quietBuffers = 0;
-        if (s.player) fluid_player_play(s.player);
+        if (s.player) fluid().fluid_player_play(s.player);
     }
     s.running = s.wantRunning && s.player;
     s.gain = 0;
@@ -138,7 +183,7 @@ void renderSong(Stage& s, int frames) {
     else if (!s.running && s.wantRunning) changeSong(s);  // a resume fades in
     if (!songAudible(s)) return;
     const bool fadingOut = s.player != s.wantPlayer || !s.wantRunning;
-    fluid_synth_write_float(s.synth, frames, s.left, 0, 1, s.right, 0, 1);
+    fluid().fluid_synth_write_float(s.synth, frames, s.left, 0, 1, s.right, 0, 1);
     const float step = 1.0f / kSongFadeFrames;
     for (int i = 0; i < frames; ++i) {
         s.gain = fadingOut ? std::max(0.0f, s.gain - step) : std::min(1.0f, s.gain + step);
@@ -147,8 +192,8 @@ void renderSong(Stage& s, int frames) {
     }
     if (fadingOut && s.gain == 0) {
         changeSong(s);  // the next buffer begins with the new state
-    } else if (fluid_player_get_status(s.player) == FLUID_PLAYER_DONE) {
-        s.quietBuffers = fluid_synth_get_active_voice_count(s.synth) > 0 ? 0 : s.quietBuffers + 1;
+    } else if (fluid().fluid_player_get_status(s.player) == FLUID_PLAYER_DONE) {
+        s.quietBuffers = fluid().fluid_synth_get_active_voice_count(s.synth) > 0 ? 0 : s.quietBuffers + 1;
         s.ended = s.quietBuffers >= kTailBuffers;
     }
 }
@@ -388,7 +433,7 @@ void sweepPlayers() {
     const Stage& s = stage();
     std::erase_if(o.retired, [&](fluid_player_t* p) {
         if (p == s.player || p == s.wantPlayer) return false;
-        delete_fluid_player(p);
+        fluid().delete_fluid_player(p);
         return true;
     });
 }
@@ -438,11 +483,6 @@ std::mutex& mediaLock() {
 
 using Guard = std::lock_guard<std::mutex>;
 
-void quietSynthesizerLog() {
-    // A song file that is no song is silence, not a message.
-    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
-}
-
 bool ensureAudio() {
     Audio& a = audio();
     if (a.state != AudioState::Untried) return a.state == AudioState::Open;
@@ -455,7 +495,6 @@ bool ensureAudio() {
     // Nobody pumps SDL's event queue; keep device notices out of it.
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-    quietSynthesizerLog();
 
     mixer().whileIdle = restWhenQuiet;
     bool opened = false;
@@ -488,29 +527,27 @@ std::shared_ptr<Song>& waitingStart();  // the song to start once the synthesize
 void startSong(const std::shared_ptr<Song>& song);
 
 fluid_synth_t* buildSynth() {
-    // The synthesizer's library loads soundfonts with a team of threads, one
-    // a core, that stay idle for good afterwards: one thread does it.
-    using SetThreads = void (*)(int);
-    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
-    fluid_settings_t* settings = new_fluid_settings();
+    const FluidLibrary* f = loadFluid();
+    if (!f) return nullptr;
+    fluid_settings_t* settings = f->new_fluid_settings();
     if (!settings) return nullptr;
-    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-    fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fluid_synth_t* synth = f->new_fluid_synth(settings);
     if (!synth) {
-        delete_fluid_settings(settings);
+        f->delete_fluid_settings(settings);
         return nullptr;
     }
-    for (const QString& font : midiSoundFonts()) fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1);
-    fluid_synth_set_gain(synth, kSongGain);
+    for (const QString& font : midiSoundFonts()) f->fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1);
+    f->fluid_synth_set_gain(synth, kSongGain);
     return synth;
 }
 
 void freeSynth(fluid_synth_t* synth) {
     if (!synth) return;
-    fluid_settings_t* settings = fluid_synth_get_settings(synth);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    fluid_settings_t* settings = fluid().fluid_synth_get_settings(synth);
+    fluid().delete_fluid_synth(synth);
+    fluid().delete_fluid_settings(settings);
 }
 
 // On the mixer thread: has the synthesizer built, once.
@@ -583,9 +620,9 @@ void startSong(const std::shared_ptr<Song>& song) {
     if (!s.synth) return;  // no synthesizer to be had: silence
     wakeDevice();
     StageLock g;
-    song->player = new_fluid_player(s.synth);
+    song->player = fluid().new_fluid_player(s.synth);
     if (!song->player) return;
-    fluid_player_add_mem(song->player, song->file.constData(), size_t(song->file.size()));
+    fluid().fluid_player_add_mem(song->player, song->file.constData(), size_t(song->file.size()));
     s.wantPlayer = song->player;
     s.wantRunning = true;
 }
@@ -866,7 +903,7 @@ void shutdownAudio() {
         stop(mixer());
         stop(builder());
         Stage& s = stage();
-        for (fluid_player_t* p : output().retired) delete_fluid_player(p);
+        for (fluid_player_t* p : output().retired) fluid().delete_fluid_player(p);
         output().retired.clear();
         waitingStart().reset();
         stageOwner().reset();
