@@ -391,6 +391,12 @@ void Form::place(const QSize& size) {
     if (!ground_.isNull() && xConnection() && (size.width() > width() || size.height() > height())) {
         setMask(QRegion(0, 0, std::max(width(), 1), std::max(height(), 1)));  // the window has at least one row
         hidingGrowth_ = true;
+        if (!growthLimit_) {
+            growthLimit_ = new QTimer(this);
+            growthLimit_->setSingleShot(true);
+            connect(growthLimit_, &QTimer::timeout, this, &Form::showGrowth);
+        }
+        growthLimit_->start(kPlacingWaitMs);  // a manager that never carries the change out
     }
 #endif
     // The fixed size lets both sizes pass while the change is made.
@@ -441,7 +447,7 @@ void Form::present() {
         placing_ = nullptr;
         if (late) placedAsAsked_ = false;
     }
-    showGrowth();  // also when the window manager was too late
+    if (hidingGrowth_ && placedAndExposed()) showGrowth();  // else at the manager's report, or its time limit
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!self) return;
     showGround();  // the frames a window manager has put the window in since
@@ -471,6 +477,7 @@ void Form::windowSystemAnswered(const QEvent* e) {
 void Form::showGrowth() {
     if (!hidingGrowth_) return;
     hidingGrowth_ = false;
+    growthLimit_->stop();
     clearMask();
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QTimer;
+
 class QEventLoop;
 
 namespace platform {
@@ -129,6 +131,7 @@ private:
     QImage ground_;
     std::vector<unsigned long> groundOn_;   // the native windows that show ground_
     bool hidingGrowth_ = false;             // the window's shape keeps its old size
+    QTimer* growthLimit_ = nullptr;         // until the window manager is given up on
 };
 
 // A transparent click area over a painted background, with a custom cursor.

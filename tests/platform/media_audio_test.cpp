@@ -112,6 +112,24 @@ Sent send(const char* command) {
     return s;
 }
 
+// Each test starts from silence: what the one before left sounding (a song
+// closed during its fade, an effect) has died away in the dump first.
+class MediaAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            const qint64 from = dumpSize();
+            QThread::msleep(50);
+            if (dumpSize() == from) return;  // no device writes: nothing sounds
+            const int peak = peakBetween(from, from + kMargin + seconds(0.2));
+            if (peak >= 0 && peak < kQuiet) return;
+            ASSERT_LT(t.elapsed(), kWaitMs) << "what an earlier test left sounding never ends";
+        }
+    }
+};
+
 // The test song: a short note, a rest, a second note, the end.
 constexpr double kSecondNote = 4.25;  // its start in the song, in seconds
 constexpr double kFirstNoteFades = 1.0;
@@ -120,7 +138,7 @@ constexpr double kFirstNoteFades = 1.0;
 
 // Where a command leaves the song shows in whether sound follows at once,
 // later or never.
-TEST(MediaAudio, SongsSoundAndKeepTheirPlace) {
+TEST_F(MediaAudio, SongsSoundAndKeepTheirPlace) {
     const QString song = folder->path() + "/M 02.mid";
     ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{60}, {72, 768}})));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
@@ -197,7 +215,7 @@ std::optional<qint64> firstAtLeast(qint64 from, qint64 until, int level) {
 
 // A start asked for while the synthesizer is still being built begins from
 // the song's beginning once it is there; so do restarts in quick succession.
-TEST(MediaAudio, StartsBeforeTheSynthesizerIsBuiltBeginFromTheBeginning) {
+TEST_F(MediaAudio, StartsBeforeTheSynthesizerIsBuiltBeginFromTheBeginning) {
     // A soft note, then after a short rest a loud one: a level between the
     // two tells which of them sounds.
     constexpr double kLoudNote = 1.5;
@@ -229,7 +247,7 @@ TEST(MediaAudio, StartsBeforeTheSynthesizerIsBuiltBeginFromTheBeginning) {
     send("close Musik");
 }
 
-TEST(MediaAudio, WavesSoundAndEnd) {
+TEST_F(MediaAudio, WavesSoundAndEnd) {
     const QString wave = folder->path() + "/row.wav";
     ASSERT_TRUE(media_test::writeFile(wave, media_test::sineWave(0.5)));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
@@ -242,7 +260,7 @@ TEST(MediaAudio, WavesSoundAndEnd) {
 }
 
 // The effects have one voice: a new effect replaces the one that plays.
-TEST(MediaAudio, AnEffectReplacesTheOneThatPlays) {
+TEST_F(MediaAudio, AnEffectReplacesTheOneThatPlays) {
     constexpr int kLevel = 20000;
     const QString clear = folder->path() + "/S04.wav", warning = folder->path() + "/S08.wav";
     ASSERT_TRUE(media_test::writeFile(clear, media_test::sineWave(0.4, 440, kLevel)));
@@ -281,7 +299,7 @@ TEST(MediaAudio, AnEffectReplacesTheOneThatPlays) {
 
 // Every change of a playing song fades: its loudness falls by steps no
 // larger than a fade's, where a hard cut drops from full to nothing at once.
-TEST(MediaAudio, SongChangesFadeWithoutAClick) {
+TEST_F(MediaAudio, SongChangesFadeWithoutAClick) {
     const QString song = folder->path() + "/held.mid";
     // A flute, near a pure tone (523 Hz), held for a minute.
     ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{72, 0, 192 * 60, 127}}, 73)));
