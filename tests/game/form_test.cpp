@@ -6,6 +6,7 @@
 // that does not wait; input reaches the loop as events posted before a tick,
 // which the frame's hand-over delivers.
 #include "../frontend/frontend_fixture.h"
+#include "../mouse_click.h"
 #include "fakes.h"
 #include "pixel_checks.h"
 
@@ -245,12 +246,6 @@ TEST_F(GameFormTest, APressOnTheBoardIsRoundedFromTwipsToThePixelOfTheHitMap) {
 TEST_F(GameFormTest, OnlyTheLeftRightAndMiddleButtonsTurnARingAndNoOtherButtonDoesAnything) {
     GameForm* f = startGame();
     ASSERT_NE(f, nullptr);
-    auto press = [](QWidget* w, QPointF at, Qt::MouseButton b) {
-        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &up);
-    };
     const struct {
         const char* name;
         Qt::MouseButton button;
@@ -265,7 +260,7 @@ TEST_F(GameFormTest, OnlyTheLeftRightAndMiddleButtonsTurnARingAndNoOtherButtonDo
         SCOPED_TRACE(c.name);
         st().Rotate = 0;
         st().RotDir = 7;
-        press(f->Talvo, {120, 50}, c.button);
+        clickWith(f->Talvo, {120, 50}, c.button);
         EXPECT_EQ(st().Rotate, c.rotate);
         EXPECT_EQ(st().RotDir, c.rotDir);
         if (c.rotate != 0) continue;
@@ -273,10 +268,10 @@ TEST_F(GameFormTest, OnlyTheLeftRightAndMiddleButtonsTurnARingAndNoOtherButtonDo
         st().Rotate = 0;
         st().BonusMode = 2;  // so that the bonus plate would give the round up
         st().Cnt[3] = 40;
-        press(f->Talvo, {220, 30}, c.button);  // the NE corner
+        clickWith(f->Talvo, {220, 30}, c.button);  // the NE corner
         for (platform::ClickArea* a : {f->MagPress[0], f->MagPress[1], f->MagPress[2], f->MagPress[3],
                                        f->Ex_Bonus, f->GamePause, f->GameEnde})
-            press(a, {5, 5}, c.button);
+            clickWith(a, {5, 5}, c.button);
         EXPECT_EQ(st().LampClick, 0);
         EXPECT_EQ(st().MagAction, 0);
         EXPECT_EQ(st().Cnt[3], 40);

@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 #include "platform/form.h"
 
+#include "../mouse_click.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -220,12 +222,6 @@ TEST_F(ShownForm, OnlyTheLeftRightAndMiddleButtonsReachTheControls) {
     list->addItems({"one", "two"});
     edit->show();
     list->show();
-    auto press = [](QWidget* w, QPoint at, Qt::MouseButton b) {
-        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
-        QApplication::sendEvent(w, &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &up);
-    };
     const struct {
         const char* name;
         Qt::MouseButton button;
@@ -240,22 +236,22 @@ TEST_F(ShownForm, OnlyTheLeftRightAndMiddleButtonsReachTheControls) {
         SCOPED_TRACE(c.name);
         downs.clear();
         seen.clear();
-        press(area, {3, 3}, c.button);
+        clickWith(area, {3, 3}, c.button);
         EXPECT_EQ(downs, c.number ? std::vector<int>{c.number} : std::vector<int>{});
         EXPECT_EQ(seen, c.button == Qt::LeftButton ? Seen{"click"} : Seen{});
         if (c.number != 0) continue;
         edit->setCursorPosition(0);
         list->setCurrentRow(-1);
-        press(edit, {60, 10}, c.button);
-        press(list->viewport(), list->visualItemRect(list->item(1)).center(), c.button);
+        clickWith(edit, {60, 10}, c.button);
+        clickWith(list->viewport(), list->visualItemRect(list->item(1)).center(), c.button);
         EXPECT_EQ(edit->cursorPosition(), 0);
         EXPECT_EQ(list->currentRow(), -1);
     }
     // A left press does reach them (what the rows above look for).
     edit->setCursorPosition(0);
-    press(edit, {60, 10}, Qt::LeftButton);
+    clickWith(edit, {60, 10}, Qt::LeftButton);
     EXPECT_GT(edit->cursorPosition(), 0);
-    press(list->viewport(), list->visualItemRect(list->item(1)).center(), Qt::LeftButton);
+    clickWith(list->viewport(), list->visualItemRect(list->item(1)).center(), Qt::LeftButton);
     EXPECT_EQ(list->currentRow(), 1);
 }
 

@@ -4,30 +4,7 @@
 set -u
 talvo="$1"
 tools="$(dirname "$talvo")/.."
-work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -20 "$log"; }
-  done
-  exit 1
-}
-until_true() {
-  local tries=300
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-until_true test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export XDG_DATA_HOME="$work/data" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_DATA_HOME" "$HOME" "$XDG_CONFIG_HOME"
+. "$(dirname "$0")/x_display.sh"
 
 # 300 ms between a frame's growth and its window's: far longer than any
 # screen read, so a strip of frame that shows is seen.
