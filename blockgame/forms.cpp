@@ -207,7 +207,7 @@ Kubrin2::Kubrin2(ProgramBlock& p) : platform::Form(platform::Border::FixedSingle
 
     auto* image1 = new QLabel(this);
     placeTwips(image1, 240, 120, 3795, 2400);
-    image1->setPixmap(QPixmap(QStringLiteral(":/kubrin/Image1.png")));
+    image1->setPixmap(platform::LoadPicture(QStringLiteral(":/kubrin/Image1.png")));
     image1->setScaledContents(true);
 
     auto* title = new TitleArt(this);

@@ -28,7 +28,7 @@ constexpr int kUnrollStep = 600;
 // The splash: a picture on a dark purple ground, no behaviour of its own.
 class LogoForm : public platform::Form {
 public:
-    LogoForm() : picture_(":/talvo/Logo.png") {
+    LogoForm() : picture_(platform::LoadPicture(":/talvo/Logo.png")) {
         setWindowTitle("Talvo");
         setShownInTaskbar(false);
         setEnabledForm(false);
@@ -79,7 +79,7 @@ const QColor kFieldCream(246, 238, 214);  // the field let into the plate's pict
 
 }  // namespace
 
-PromptPlate::PromptPlate(QWidget* parent) : QLabel(parent), plate_(":/talvo/Prompt.png") {
+PromptPlate::PromptPlate(QWidget* parent) : QLabel(parent), plate_(platform::LoadPicture(":/talvo/Prompt.png")) {
     setFont(promptFont(12));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
 }
@@ -139,7 +139,7 @@ void NameBox::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- Main
 
-MainForm::MainForm() : picture_(":/talvo/Main.png") {
+MainForm::MainForm() : picture_(platform::LoadPicture(":/talvo/Main.png")) {
     setWindowTitle("Talvo");
     setShownInTaskbar(false);
     setGroundPicture(picture_.toImage());  // each step of the unrolling shows the picture only

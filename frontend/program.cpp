@@ -14,7 +14,7 @@ namespace talvo {
 
 void startProgram() {
     talvo_assets::init();
-    const QPixmap cursor(":/talvo/Cursor.png");
+    const QPixmap cursor = platform::LoadPicture(":/talvo/Cursor.png");
     if (!cursor.isNull()) platform::setPointerCursor(QCursor(cursor, 5, 1));
     QApplication::setWindowIcon(QIcon(":/talvo/Icon.png"));
     // Forms come and go (Main is unloaded during a game); the program ends by

@@ -44,7 +44,7 @@ ScoreForm::ScoreForm() : platform::Form(platform::Border::None) {
     setBoundsTwips(0, 0, kScreenW, kScreenH);
 
     auto* back = new QLabel(this);
-    back->setPixmap(QPixmap(":/talvo/Score.png"));
+    back->setPixmap(platform::LoadPicture(":/talvo/Score.png"));
     back->setGeometry(0, 0, 640, 480);
 
     const QFont font = lineFont();

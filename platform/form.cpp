@@ -314,6 +314,8 @@ QMargins expectedFrame(QWidget* w) {
     return {};
 }
 
+QPixmap LoadPicture(const QString& path) { return QPixmap::fromImage(QImage(path)); }
+
 void setPointerCursor(const QCursor& c) { cursorStore() = c; }
 QCursor pointerCursor() { return cursorStore(); }
 

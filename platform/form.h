@@ -4,6 +4,7 @@
 // callback, activation once per showing, and a key preview.
 #include <QCursor>
 #include <QImage>
+#include <QPixmap>
 #include <QMargins>
 #include <QWidget>
 #include <functional>
@@ -158,6 +159,10 @@ private:
     Qt::MouseButton pressed_ = Qt::NoButton;  // the press this area saw
     bool suppressClick_ = false;
 };
+
+// A picture file for a form. Unlike QPixmap's own file loading, it is not kept
+// in the toolkit's picture cache, so it goes with the form that shows it.
+QPixmap LoadPicture(const QString& path);
 
 // The custom pointer cursor used by click areas (set once by each program).
 void setPointerCursor(const QCursor& c);

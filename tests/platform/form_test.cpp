@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -442,4 +443,23 @@ TEST_F(ClickAreaTest, QtDoubleClickEventCountsAsPress) {
     send(QEvent::MouseButtonDblClick, {10, 7});
     send(QEvent::MouseButtonRelease, {10, 7});
     EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "down 1 0 150 105", "click"}));
+}
+
+// ------------------------------------------------------------ pictures
+
+TEST(LoadPicture, TheFormGetsTheOnlyCopy) {
+    // A picture that stayed in the toolkit's cache would outlive its form
+    // (the splash's 1.2 MB stayed for the whole run).
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("p.png");
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(QColor(10, 20, 30));
+    ASSERT_TRUE(image.save(path));
+
+    const QPixmap picture = platform::LoadPicture(path);
+    ASSERT_EQ(picture.size(), QSize(3, 2));
+    EXPECT_EQ(picture.toImage().pixel(2, 1), QColor(10, 20, 30).rgb());
+    EXPECT_TRUE(picture.isDetached());
+    EXPECT_TRUE(platform::LoadPicture(dir.filePath("none.png")).isNull());
 }
