@@ -51,15 +51,21 @@ QRect screenRect() {
 }
 QSize screenPixels() { return screenRect().size(); }
 
+#ifdef PLATFORM_X11
+xcb_connection_t* xConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+#endif
+
 // Where the window stands now, asked of the X server itself: while a window
 // manager frames a window, the toolkit may read its place before the frame
 // has been put in place (the corner), and nothing corrects that until the
 // window moves again. Nothing off X, or with scaled pixels.
 std::optional<QRect> windowGeometry(const QWidget* w) {
 #ifdef PLATFORM_X11
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || w->devicePixelRatioF() != 1.0) return std::nullopt;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = xConnection();
+    if (!c || w->devicePixelRatioF() != 1.0) return std::nullopt;
     const auto window = static_cast<xcb_window_t>(w->winId());
     xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     if (!size) return std::nullopt;
@@ -77,11 +83,6 @@ std::optional<QRect> windowGeometry(const QWidget* w) {
 }
 
 #ifdef PLATFORM_X11
-xcb_connection_t* xConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -199,9 +200,7 @@ private:
     xcb_atom_t active_, stacking_, type_, state_, hidden_, dock_, desktop_;
     bool looking_ = false;
 };
-#endif
 
-#ifdef PLATFORM_X11
 // Makes the picture the window's ground on the X server, which fills every
 // part the program has not drawn yet with it. Only for the usual pixel layout
 // (24 or 32 bits deep, 8 bits a colour, least significant byte first).

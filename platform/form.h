@@ -4,15 +4,14 @@
 // callback, activation once per showing, and a key preview.
 #include <QCursor>
 #include <QImage>
-#include <QPixmap>
 #include <QMargins>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
-class QTimer;
-
 class QEventLoop;
+class QTimer;
 
 namespace platform {
 
