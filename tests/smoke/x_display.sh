@@ -1,6 +1,6 @@
 # Sourced by the window tests: a work folder removed at exit with every job
 # started, fail and until_true, and a display of its own on a fresh Xvfb with
-# the programs' environment.
+# the programs' environment; xvfb holds the server's process.
 
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -28,6 +28,7 @@ until_true() {
 # Xvfb picks a free display itself and names it once it takes connections,
 # so the programs never land on another server's display.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
 until_true test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME="$work/data" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
