@@ -400,6 +400,108 @@ TEST(TubeCaps, TheOccupiedLookIsTintedUnlikeAnyPiece) {
     }
 }
 
+// A colour in CIELAB (D65 white), where distance is roughly what the eye sees.
+struct Lab {
+    double L, a, b;
+    double chroma() const { return std::hypot(a, b); }
+    double hue() const { return std::fmod(std::atan2(b, a) * 180 / M_PI + 360, 360); }
+};
+
+Lab toLab(QRgb c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double r = lin(qRed(c)), g = lin(qGreen(c)), b = lin(qBlue(c));
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// The look of a set of pixels: their mean in CIELAB.
+Lab meanLab(const std::vector<QRgb>& pixels) {
+    Lab sum{0, 0, 0};
+    for (QRgb c : pixels) {
+        const Lab l = toLab(c);
+        sum = {sum.L + l.L, sum.a + l.a, sum.b + l.b};
+    }
+    const double n = double(pixels.size());
+    return {sum.L / n, sum.a / n, sum.b / n};
+}
+
+// CIE76 colour difference.
+double deltaE(Lab p, Lab q) { return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b)); }
+
+// An empty tube's cap is unlit. Were it lit in a piece's colour, or in the
+// open lamp's green, the caps that the board picture shows after a repaint
+// would tell of an empty tube, or of a piece, that is not there.
+TEST(TubeCaps, TheEmptyLookIsFarFromEveryPieceAndTheOpenLamp) {
+    // Far: ten times a just-noticeable difference (2.3), and over half the
+    // gap between the two closest piece colours, green and yellow (about 48),
+    // which players tell apart at a glance; so a small cap seen aside from
+    // the play still reads as another colour.
+    constexpr double kFar = 25;
+    // A cap tinted past a greyish cast keeps its hue clear of the pieces'.
+    constexpr double kTinted = 10, kHueApart = 45;
+
+    struct Reference { QString name; Lab look; };
+    std::vector<Reference> refs;
+    // The pieces as lit on the sheet: their bodies, which change with the
+    // colour, not the shadow, which does not.
+    const QImage sheet = picture("Sprites");
+    for (int colour = 0; colour < 4; ++colour) {
+        std::vector<QRgb> body;
+        for (int y = 0; y < 27; ++y)
+            for (int x = 0; x < 27; ++x) {
+                if (sheet.pixel(x, 108 + y) != kBlack) continue;
+                bool shared = true;
+                for (int other = 0; other < 4; ++other) shared = shared && sheet.pixel(x, 27 * other + y) == sheet.pixel(x, y);
+                if (!shared) body.push_back(sheet.pixel(x, 27 * colour + y));
+            }
+        refs.push_back({QString("piece colour %1").arg(colour + 1), meanLab(body)});
+    }
+    // The open lamps' light: where they differ from the closed ones.
+    const QImage lamps = picture("Pf_Lamp");
+    std::vector<QRgb> light;
+    for (int g = 1; g <= 4; ++g)
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const QPoint open(talvo::geo::lampTileX(g) + x, talvo::geo::kLampOpenY + y);
+                if (lamps.pixel(open) != lamps.pixel(open + QPoint(0, talvo::geo::kLampClosedY))) light.push_back(lamps.pixel(open));
+            }
+    refs.push_back({"the open lamp", meanLab(light)});
+
+    // The empty cap in its tile and in the board picture at the cap's place.
+    struct Case { QString picture; int tube; QPoint origin; };
+    std::vector<Case> cases;
+    for (int t = 1; t <= 4; ++t) {
+        const talvo::geo::Pt cap = talvo::geo::kTube[t].cap;
+        cases.push_back({QString("Kup%1").arg(t - 1), t, {0, 0}});
+        cases.push_back({"Back", t, {cap.x, cap.y}});
+    }
+    for (const Case& c : cases) {
+        // The glass: where the two looks differ, as they share the bronze lip.
+        const QImage empty = picture(QString("Kup%1").arg(c.tube - 1)), taken = picture(QString("Kup%1").arg(c.tube + 3));
+        const QImage img = picture(c.picture);
+        std::vector<QRgb> glass;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (empty.pixel(x, y) != taken.pixel(x, y)) glass.push_back(img.pixel(c.origin + QPoint(x, y)));
+        const QString where = c.picture + " at " + at(c.origin) + ", tube " + QString::number(c.tube);
+        ASSERT_GT(glass.size(), 100u) << qPrintable(where);
+        const Lab look = meanLab(glass);
+        for (const Reference& r : refs)
+            EXPECT_GT(deltaE(look, r.look), kFar) << qPrintable(where) << " looks like " << qPrintable(r.name);
+        if (look.chroma() < kTinted) continue;
+        for (int k = 0; k < 4; ++k) {
+            const double d = std::fabs(look.hue() - refs[k].look.hue());
+            EXPECT_GE(std::min(d, 360 - d), kHueApart) << qPrintable(where) << " has the hue of " << qPrintable(refs[k].name);
+        }
+    }
+}
+
 // The Bonus words, dim and lit, keep clear of the bronze rim round the
 // plate's enamel (radius 45 around (54, 130)).
 TEST(Background, BonusLetteringKeepsClearOfThePlateRim) {

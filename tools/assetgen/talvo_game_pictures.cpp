@@ -718,11 +718,15 @@ Shape makeCap(const QImage& ground, int tube, bool occupied) {
         if (r > R - 2.4 || cut > 0.2) return bevelMetal(dx, dy, r, R - 1.2, 2.0, {170, 116, 54}, 0.9);
         const double nx = dx / R, ny = dy / R;
         const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
-        // Occupied, the glass glows violet: no piece has that colour.
-        const Rgb glass = occupied ? Rgb{178, 84, 214} : Rgb{52, 170, 86};
-        const double glow = clamp01(1.0 - r / R);
-        Rgb c = litMetal(nx * 0.9, ny * 0.9, nz, glass, 1.2) * 0.85 + glass * (0.45 * glow);
-        return c;
+        if (occupied) {
+            // Occupied, the glass glows violet: no piece has that colour.
+            const Rgb glass{178, 84, 214};
+            const double glow = clamp01(1.0 - r / R);
+            return litMetal(nx * 0.9, ny * 0.9, nz, glass, 1.2) * 0.85 + glass * (0.45 * glow);
+        }
+        // Empty, it is unlit smoked glass: no glow and no tint, so that it
+        // reads neither as a piece nor as an open gate's lamp.
+        return litMetal(nx * 0.9, ny * 0.9, nz, Rgb{84, 86, 90}, 0.4);
     };
     Shape s = renderShape({24, 24}, 4, kDarkBackdrop, cover, paint);
     // Smooth the rim against the ground it sits on at rest, keep the mask.
