@@ -72,12 +72,10 @@ std::optional<IniRecord> parseSettings(const QStringList& lines) {
     int n = 0;
     for (const QString& line : lines) {
         if (n == 11) break;
-        const QString t = line.trimmed();
-        if (t.isEmpty()) continue;
-        bool ok = false;
-        const int v = t.toInt(&ok, 10);
-        if (!ok) return std::nullopt;
-        r[n++] = v;
+        if (line.trimmed().isEmpty()) continue;
+        const auto v = platform::wholeNumber(line);
+        if (!v) return std::nullopt;
+        r[n++] = *v;
     }
     if (n < 11) return std::nullopt;
     return r;

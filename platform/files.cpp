@@ -124,6 +124,20 @@ QStringList linesOf(const FileHead& head) {
     return lines;
 }
 
+std::optional<int> wholeNumber(const QString& line) {
+    const QString t = line.trimmed();
+    // Sign and digits only: the toolkit's conversion ends at a NUL, so that
+    // "16", NUL, "7" would pass for 16.
+    const qsizetype first = t.startsWith('-') || t.startsWith('+') ? 1 : 0;
+    if (t.size() == first) return std::nullopt;
+    for (qsizetype i = first; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
 std::optional<QStringList> readTextLines(const QString& path, qint64 maxBytes) {
     const auto head = readHead(path, maxBytes);
     if (!head) return std::nullopt;

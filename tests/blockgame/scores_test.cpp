@@ -49,7 +49,7 @@ TEST(ScoreFile, WritesTheDocumentedLinesAndReadsThemBackUnchanged) {
 
 TEST(ScoreFile, NumbersMayCarryBlanks) {
     ProgramBlock p;
-    readHiTableLines(p, {" 1", "0 ", "\t0", "Ann", "  70  "});
+    EXPECT_TRUE(readHiTableLines(p, {" 1", "0 ", "\t0", "Ann", "  70  "}));
     EXPECT_EQ(entries(p, 1), (std::vector<HiEntry>{{"Ann", 70}}));
 }
 
@@ -84,6 +84,10 @@ TEST(ScoreFile, ADamagedFileIsReadAsFarAsItCanBe) {
         {"negative count", {"-3", "1", "0", "Ann", "5"}, {{{}, {}, ann, {}}}, false},
         {"count above 15", sixteen, {{{}, fifteen, ann, {}}}, false},
         {"lines after the table", {"0", "1", "0", "Ann", "5", "junk"}, {{{}, {}, ann, {}}}, false},
+        {"a NUL inside a score", {"0", "2", "0", "Bo", QString("1") + QChar(0) + "6", "Ann", "5"},
+         {{{}, {}, ann, {}}}, false},
+        {"a NUL after a count", {"0", "1", QString("0") + QChar(0), "Ann", "5"}, {{{}, {}, ann, {}}}, false},
+        {"letters after a score", {"0", "1", "0", "Ann", "5 pts"}, {}, false},
     };
     for (const Case& c : cases) {
         ProgramBlock p;
@@ -110,6 +114,7 @@ TEST(ScoreFile, AFileThatDoesNotReadWholeIsKeptBesideTheNewOne) {
         {"a score is no number", "0\r\n3\r\n0\r\nAnn\r\n5\r\nBo\r\n12x\r\nCy\r\n7\r\n", {{"Ann", 5}, {"Cy", 7}}},
         {"ends in a name", "0\r\n2\r\n0\r\nAnn\r\n5\r\nBo\r\n", {{"Ann", 5}}},
         {"a count is text", "0\r\n1\r\nx\r\nAnn\r\n5\r\n", {{"Ann", 5}}},
+        {"a NUL inside a score", QByteArray("0\r\n2\r\n0\r\nAnn\r\n5\r\nBo\r\n1") + '\0' + "6\r\n", {{"Ann", 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

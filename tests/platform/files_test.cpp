@@ -63,6 +63,30 @@ TEST(Files, TextLinesRoundTripWithCrLf) {
     EXPECT_FALSE(readTextLines(dir.path() + "/none").has_value());
 }
 
+// A number line reads only when it holds the number alone, blanks aside.
+TEST(Files, AWholeNumberLineHoldsNothingElse) {
+    const QString nul(QChar(0));
+    const struct {
+        const char* what;
+        QString line;
+        std::optional<int> value;
+    } cases[] = {
+        {"digits", "16", 16},
+        {"blanks around", " \t-16 ", -16},
+        {"a plus sign", "+7", 7},
+        {"largest", "2147483647", 2147483647},
+        {"a NUL inside", "16" + nul + "7", std::nullopt},
+        {"a NUL after", "16" + nul, std::nullopt},
+        {"a NUL before", nul + "16", std::nullopt},
+        {"letters after", "16 s", std::nullopt},
+        {"two numbers", "1 6", std::nullopt},
+        {"a sign alone", "-", std::nullopt},
+        {"blank", " ", std::nullopt},
+        {"beyond 32 bits", "2147483648", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.line), c.value) << c.what;
+}
+
 TEST(Files, FailedReplaceLeavesOldFileWhole) {
     QTemporaryDir dir;
     const QString sub = dir.path() + "/ro";
