@@ -67,6 +67,8 @@ bool readHiTableLines(ProgramBlock& p, const QStringList& lines) {
                 whole = false;
                 continue;
             }
+            // A CR that a name holds is written as a blank.
+            if (lines[at].contains('\r')) whole = false;
             p.HiTable[s][++p.HiCount[s]] = HiEntry{lines[at], *score};
         }
     }

@@ -118,9 +118,13 @@ QStringList linesOf(const FileHead& head) {
     QByteArray bytes = head.bytes;
     if (head.cut) bytes.truncate(bytes.lastIndexOf('\n') + 1);  // the line cut short goes
     QStringList lines = QString::fromLatin1(bytes).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString& l = lines[i];
         if (l.endsWith('\r')) l.chop(1);
+        // LF CR ends a line too: its CR is no part of the next one.
+        if (i > 0 && l.startsWith('\r')) l.remove(0, 1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 

@@ -146,6 +146,38 @@ TEST(ScoreFile, AFileThatDoesNotReadWholeIsKeptBesideTheNewOne) {
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+// Lines that end in LF CR read as their CR LF twins. A name that holds a CR
+// is written with a blank in its place, so such a file is kept beside.
+TEST(ScoreFile, LineEndsAndCarriageReturnsInNames) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kubrin.dat");
+    const struct {
+        const char* what;
+        QByteArray file;
+        HiEntry read;
+        QByteArray written;
+        bool kept;
+    } cases[] = {
+        {"LF CR", "0\n\r1\n\r0\n\r  Ann\n\r5\n\r", {"  Ann", 5}, "0\r\n1\r\n0\r\n  Ann\r\n5\r\n", false},
+        {"LF CR, then a blank line", "0\n\r1\n\r0\n\rAnn\n\r5\n\r\n", {"Ann", 5}, "0\r\n1\r\n0\r\nAnn\r\n5\r\n", false},
+        {"a CR inside a name", "0\r\n1\r\n0\r\nA\rnn\r\n5\r\n", {"A\rnn", 5}, "0\r\n1\r\n0\r\nA nn\r\n5\r\n", true},
+        // The first CR after the LF counts as the line end's.
+        {"two CRs before a name", "0\r\n1\r\n0\r\n\r\rAnn\r\n5\r\n", {"\rAnn", 5}, "0\r\n1\r\n0\r\n Ann\r\n5\r\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path + ".bad");
+        ASSERT_TRUE(platform::writeBinary(path, c.file));
+        ProgramBlock p;
+        readHiTable(p, path);
+        EXPECT_EQ(entries(p, 2), std::vector<HiEntry>{c.read});
+        ASSERT_TRUE(writeHiTable(p, path));
+        EXPECT_EQ(platform::readBinary(path).value_or("(none)"), c.written);
+        EXPECT_EQ(platform::readBinary(path + ".bad").value_or("(none)"), c.kept ? c.file : "(none)");
+    }
+}
+
 // A pipe, a device or a folder in place of the file reads as no file; a file
 // far larger than any table is read no further than its first megabyte.
 TEST(ScoreFile, SpecialAndOversizedFiles) {

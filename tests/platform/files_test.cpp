@@ -57,9 +57,11 @@ TEST(Files, TextLinesRoundTripWithCrLf) {
     ASSERT_TRUE(writeTextLines(path, lines));
     EXPECT_EQ(*readBinary(path), QByteArray("1\r\n 2 \r\n\r\nAnn, \"x\"\r\n"));
     EXPECT_EQ(*readTextLines(path), lines);
-    // LF-only files read alike.
+    // LF-only files read alike, and so do LF CR ends.
     ASSERT_TRUE(writeBinary(path, "a\nb\n"));
     EXPECT_EQ(*readTextLines(path), (QStringList{"a", "b"}));
+    ASSERT_TRUE(writeBinary(path, "1\n\r 2 \n\r\n\rAnn, \"x\"\n\r"));
+    EXPECT_EQ(*readTextLines(path), lines);
     EXPECT_FALSE(readTextLines(dir.path() + "/none").has_value());
 }
 
