@@ -203,6 +203,11 @@ TEST_F(SettingsTest, AFileThatDidNotReadWholeIsKeptBesideBeforeItIsWrittenOver) 
         {"a NUL inside a number", QByteArray("0\r\n0\r\n1\r\n1\r\n4\r\n16") + '\0' + "7\r\n90\r\n80\r\n70\r\n60\r\n1\r\n"},
         {"a NUL after a number", QByteArray("0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1") + '\0' + "\r\n"},
         {"letters after a number", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90 s\r\n80\r\n70\r\n60\r\n1\r\n"},
+        // The values read, but what follows them would be lost.
+        {"a twelfth number", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n0\r\n5\r\n"},
+        {"text after the last line", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n0\r\n\r\n# mine"},
+        {"beyond the reader's 64 KB",
+         "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n0\r\n" + QByteArray(64 * 1024, '\n')},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> writers = {
         {"Yes to the disclaimer", [this] {
