@@ -506,9 +506,9 @@ void Kubrin::Timer1_Timer() {
 }
 
 void Kubrin::Form_KeyDown(int keyCode) {
-    // Keys pressed during the game-over pause arrive after it, when this form
-    // is already unloaded: they belong to no game.
-    if (playForm() != this) return;
+    // Keys pressed during the game-over pause arrive after it: they belong to
+    // no game.
+    if (playForm() != this || gameOver_) return;
     switch (keyCode) {
     case Qt::Key_P: {
         // Nothing moves while the box is open.
@@ -528,19 +528,26 @@ void Kubrin::Form_KeyDown(int keyCode) {
 
 void Kubrin::Gameover() {
     Timer1->stop();
+    gameOver_ = true;
     platform::sndPlaySound(QStringLiteral("gameover.wav"), platform::SND_ASYNC);
     platform::Beep();
     platform::Sleep(gameOverPauseMs);
+    // The pause handed no event over. A close of the window sent during it
+    // is handed over now, while this form is there to take it: unloaded, it
+    // would never hear of it.
+    platform::DoEvents();
     if (enterScore(p_) &&
         !writeHiTable(p_, platform::hostPath(QString::fromLatin1(kHiTableFile)))) {
         platform::MsgBox(QStringLiteral("The scores could not be saved."),
                          platform::MB_OK + platform::MB_ICONEXCLAMATION, kCaption, this);
     }
+    if (closed_) return;  // the program ends
     showMenu();
 }
 
 void Kubrin::closeEvent(QCloseEvent* e) {
     Timer1->stop();
+    closed_ = true;
     e->accept();
     QCoreApplication::quit();
 }

@@ -71,6 +71,8 @@ private:
     ProgramBlock& p_;
     Board board_;
     PlayCanvas* canvas_ = nullptr;
+    bool gameOver_ = false;  // from game over on, keys belong to no game
+    bool closed_ = false;    // the window was closed: the program ends
 };
 
 // The form that is loaded now (the other one is null).

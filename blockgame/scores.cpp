@@ -12,13 +12,6 @@ namespace {
 // read no further.
 constexpr qint64 kReadLimit = 1024 * 1024;
 
-std::optional<int> number(const QString& line) {
-    bool ok = false;
-    const int v = line.trimmed().toInt(&ok);
-    if (!ok) return std::nullopt;
-    return v;
-}
-
 // The file reads back whole: writing the table loses nothing it holds.
 bool readsWhole(const QString& path) {
     const auto head = platform::readHead(path, kReadLimit);
@@ -52,7 +45,7 @@ bool readHiTableLines(ProgramBlock& p, const QStringList& lines) {
     bool whole = true;
     std::array<std::optional<int>, 4> counts{};
     for (int s = 1; s <= 3; ++s)
-        if (s - 1 < lines.size()) counts[s] = number(lines[s - 1]);
+        if (s - 1 < lines.size()) counts[s] = platform::wholeNumber(lines[s - 1]);
     int at = 3;
     for (int s = 1; s <= 3; ++s) {
         // Without its count, neither this speed's entries nor the later
@@ -61,7 +54,7 @@ bool readHiTableLines(ProgramBlock& p, const QStringList& lines) {
         if (*counts[s] < 0 || *counts[s] > kMaxEntries) whole = false;
         for (int e = 1; e <= *counts[s]; ++e, at += 2) {
             if (at + 1 >= lines.size()) return false;
-            const auto score = number(lines[at + 1]);
+            const auto score = platform::wholeNumber(lines[at + 1]);
             // An entry without a score is skipped; the next one still stands
             // in its two lines.
             if (!score) {
@@ -74,6 +67,8 @@ bool readHiTableLines(ProgramBlock& p, const QStringList& lines) {
                 whole = false;
                 continue;
             }
+            // A CR that a name holds is written as a blank.
+            if (lines[at].contains('\r')) whole = false;
             p.HiTable[s][++p.HiCount[s]] = HiEntry{lines[at], *score};
         }
     }

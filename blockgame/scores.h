@@ -18,7 +18,8 @@ void clearHiTable(ProgramBlock& p);
 // (or a device, a pipe or a folder) leaves it empty. A damaged file is read as
 // far as it can be: an entry whose score is no number is skipped, of more than
 // 15 entries of a speed the first 15 are kept, and a missing count or a file
-// that ends early ends the reading there. True when nothing was lost that way.
+// that ends early ends the reading there. True when nothing was lost that way
+// and every name is written back as read (a CR in a name is written as a blank).
 void readHiTable(ProgramBlock& p, const QString& path);
 bool readHiTableLines(ProgramBlock& p, const QStringList& lines);
 

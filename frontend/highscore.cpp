@@ -77,13 +77,13 @@ bool fitsTheTable(const QList<ScoreRow>& rows) {
     });
 }
 
-// A high-score file that does not read back whole, or holds texts longer than
-// the table keeps, is kept beside the new one as "<name>.bad" before it is
-// replaced, so that nothing is lost unseen.
+// A high-score file that does not read back whole, holds texts longer than
+// the table keeps or more than its rows, is kept beside the new one as
+// "<name>.bad" before it is replaced, so that nothing is lost unseen.
 bool keepIfDamaged(const QString& path) {
     if (!platform::isRegularFile(path)) return true;  // nothing there to lose
     const auto contents = readContainer(path, kRows);
-    if (contents && contents->whole && fitsTheTable(contents->rows)) return true;
+    if (contents && contents->whole && !contents->more && fitsTheTable(contents->rows)) return true;
     return platform::copyFile(path, path + ".bad");
 }
 

@@ -23,8 +23,9 @@ int rankEntry(int64_t value, const QString& name, const QString& scoreText);
 int rankPendingScore();
 
 // High-score file "Talvo.dat" in the program folder. A file that does not
-// read back whole is kept as "Talvo.dat.bad" before it is written over; a
-// failed write is reported in a message box (false).
+// read back whole, or holds more than its rows, is kept as "Talvo.dat.bad"
+// before it is written over; a failed write is reported in a message box
+// (false).
 bool SaveHiScore(const QString& ownerName);
 // Rows that cannot be read stay empty; the rows before them are kept.
 void LoadHiScore(const QString& extension);  // ".dat"

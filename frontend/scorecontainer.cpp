@@ -72,6 +72,7 @@ ScoreContainer::Contents ScoreContainer::read(const QByteArray& file, int rowsWa
 
     ScoreRow current;
     int row = 0;          // rows decoded whole
+    qsizetype end = kHeaderSize;  // bytes up to the end of the last of them
     bool inName = true;
     bool started = false; // current holds something of a row
     // Plain character i (from 1) lies at byte 8 + i * step, counted from 1.
@@ -85,6 +86,7 @@ ScoreContainer::Contents ScoreContainer::read(const QByteArray& file, int rowsWa
                 inName = false;
             } else {
                 out.rows[row++] = current;
+                end = pos + 1;
                 current = ScoreRow{};
                 inName = true;
                 started = false;
@@ -95,6 +97,7 @@ ScoreContainer::Contents ScoreContainer::read(const QByteArray& file, int rowsWa
         }
     }
     out.whole = !started;
+    out.more = file.size() > end;
     return out;
 }
 

@@ -49,6 +49,7 @@ public:
     struct Contents {
         QList<ScoreRow> rows;  // always rowsWanted rows; those not decoded are empty
         bool whole = false;    // nothing was lost: see read
+        bool more = false;     // bytes follow the last row taken: see read
     };
 
     // Unscrambles up to rowsWanted rows from the first 5000 bytes. A file that
@@ -56,7 +57,9 @@ public:
     // whole. Damage (a header too short, a step out of range, a byte that
     // cannot be raised by the step within 8 bits, or the data ending inside
     // a row) keeps every row decoded whole before it and loses the row it
-    // falls in and all after: such a file is not whole.
+    // falls in and all after: such a file is not whole. A file that goes on
+    // after the last row taken (rows beyond those wanted, fillers of no
+    // character, anything beyond the 5000 bytes) holds more.
     static Contents read(const QByteArray& file, int rowsWanted);
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <algorithm>
 
 namespace talvo {
 
@@ -49,13 +50,24 @@ std::optional<IniRecord> readRecord(const QString& path) {
     return std::nullopt;
 }
 
+// The file reads whole: eleven numbers, each taken as it stands, and nothing
+// after them but blank lines, all within the reader's limit.
+bool readsWhole(const QString& path) {
+    const auto head = platform::readHead(path, kReadLimit);
+    if (!head || head->cut) return false;
+    const QStringList lines = platform::linesOf(*head);
+    const auto r = parseSettings(lines);
+    const auto filled =
+        std::count_if(lines.begin(), lines.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+    return r && usable(*r) == *r && filled == 11;
+}
+
 // A settings file that did not read whole (a line that is no number, too few
-// numbers, a value read as its default) is kept beside the new one as
+// numbers or more, a value read as its default) is kept beside the new one as
 // "<name>.bad" before it is written over, so the player's own values survive.
 bool keepIfUnread(const QString& path) {
     if (!platform::isRegularFile(path)) return true;  // nothing there to lose
-    const auto r = readRecord(path);
-    if (r && usable(*r) == *r) return true;
+    if (readsWhole(path)) return true;
     return platform::copyFile(path, path + ".bad");
 }
 
@@ -72,12 +84,10 @@ std::optional<IniRecord> parseSettings(const QStringList& lines) {
     int n = 0;
     for (const QString& line : lines) {
         if (n == 11) break;
-        const QString t = line.trimmed();
-        if (t.isEmpty()) continue;
-        bool ok = false;
-        const int v = t.toInt(&ok, 10);
-        if (!ok) return std::nullopt;
-        r[n++] = v;
+        if (line.trimmed().isEmpty()) continue;
+        const auto v = platform::wholeNumber(line);
+        if (!v) return std::nullopt;
+        r[n++] = *v;
     }
     if (n < 11) return std::nullopt;
     return r;

@@ -118,10 +118,28 @@ QStringList linesOf(const FileHead& head) {
     QByteArray bytes = head.bytes;
     if (head.cut) bytes.truncate(bytes.lastIndexOf('\n') + 1);  // the line cut short goes
     QStringList lines = QString::fromLatin1(bytes).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString& l = lines[i];
         if (l.endsWith('\r')) l.chop(1);
+        // LF CR ends a line too: its CR is no part of the next one.
+        if (i > 0 && l.startsWith('\r')) l.remove(0, 1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+std::optional<int> wholeNumber(const QString& line) {
+    const QString t = line.trimmed();
+    // Sign and digits only: the toolkit's conversion ends at a NUL, so that
+    // "16", NUL, "7" would pass for 16.
+    const qsizetype first = t.startsWith('-') || t.startsWith('+') ? 1 : 0;
+    if (t.size() == first) return std::nullopt;
+    for (qsizetype i = first; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
 }
 
 std::optional<QStringList> readTextLines(const QString& path, qint64 maxBytes) {

@@ -40,11 +40,17 @@ struct FileHead {
 };
 std::optional<FileHead> readHead(const QString& path, qint64 maxBytes = kDefaultReadLimit);
 
-// The lines of text with CR LF (or LF) ends, the ends dropped. A line that a
-// cut head holds only in part is left out.
+// The lines of text with CR LF (or LF, or LF CR) ends, the ends dropped. A
+// line that a cut head holds only in part is left out.
 QStringList linesOf(const FileHead& head);
 
-// Text files with CR LF lines. Reading accepts LF too and drops the line ends.
+// The whole number in decimal that a line of a text file holds, a sign and
+// blanks around it allowed; none when the line holds anything else besides
+// it, or a number beyond 32 bits.
+std::optional<int> wholeNumber(const QString& line);
+
+// Text files with CR LF lines. Reading accepts LF and LF CR too and drops the
+// line ends.
 std::optional<QStringList> readTextLines(const QString& path, qint64 maxBytes = kDefaultReadLimit);
 // Replaces the file atomically: a failed write leaves the old file whole.
 bool writeTextLines(const QString& path, const QStringList& lines);

@@ -239,6 +239,40 @@ TEST_F(BoardTest, HardDropLocksAtOnceAndTheNextTickScores) {
     EXPECT_EQ(row(5), "....##....");
 }
 
+// Row 1 is the floor, but a locked cell in it is a cell like any other: a
+// piece whose lowest cells come to row 2 over it rests there, falling tick
+// by tick or dropped, and the locked cell stays as it was.
+TEST_F(BoardTest, APieceRestsOnALockedCellOfTheBottomRow) {
+    struct Case {
+        const char* what;
+        int kind;
+        int lockedColumn;
+        bool drop;
+        const char* row1;
+        const char* row2;
+    };
+    const std::vector<Case> cases = {
+        {"square falling", 1, 5, false, "....#.....", "....##...."},
+        {"square dropped", 1, 6, true, ".....#....", "....##...."},
+        {"bar falling, one cell over the lock", 2, 7, false, "......#...", "...####..."},
+        {"bar dropped, one cell over the lock", 2, 4, true, "...#......", "...####..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({c.kind, 1});
+        lock(c.lockedColumn, 1, 0xABCDEF);
+        if (c.drop) {
+            dropToFloorAndLock();
+        } else {
+            for (int tick = 0; tick < kRows && p.Grid[c.lockedColumn][2] == 0; ++tick)
+                if (!board.step()) break;  // entered the locked cell: the rows show it
+        }
+        EXPECT_EQ(row(1), c.row1);
+        EXPECT_EQ(row(2), c.row2);
+        EXPECT_EQ(board.cell(c.lockedColumn, 1), 0xABCDEFu);
+    }
+}
+
 TEST_F(BoardTest, SideMovesStopAtWallsAndLockedCells) {
     start({1, 1});
     for (int i = 0; i < 9; ++i) board.keyDown(Key::Left);

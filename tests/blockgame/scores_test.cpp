@@ -49,7 +49,7 @@ TEST(ScoreFile, WritesTheDocumentedLinesAndReadsThemBackUnchanged) {
 
 TEST(ScoreFile, NumbersMayCarryBlanks) {
     ProgramBlock p;
-    readHiTableLines(p, {" 1", "0 ", "\t0", "Ann", "  70  "});
+    EXPECT_TRUE(readHiTableLines(p, {" 1", "0 ", "\t0", "Ann", "  70  "}));
     EXPECT_EQ(entries(p, 1), (std::vector<HiEntry>{{"Ann", 70}}));
 }
 
@@ -84,6 +84,10 @@ TEST(ScoreFile, ADamagedFileIsReadAsFarAsItCanBe) {
         {"negative count", {"-3", "1", "0", "Ann", "5"}, {{{}, {}, ann, {}}}, false},
         {"count above 15", sixteen, {{{}, fifteen, ann, {}}}, false},
         {"lines after the table", {"0", "1", "0", "Ann", "5", "junk"}, {{{}, {}, ann, {}}}, false},
+        {"a NUL inside a score", {"0", "2", "0", "Bo", QString("1") + QChar(0) + "6", "Ann", "5"},
+         {{{}, {}, ann, {}}}, false},
+        {"a NUL after a count", {"0", "1", QString("0") + QChar(0), "Ann", "5"}, {{{}, {}, ann, {}}}, false},
+        {"letters after a score", {"0", "1", "0", "Ann", "5 pts"}, {}, false},
     };
     for (const Case& c : cases) {
         ProgramBlock p;
@@ -110,6 +114,7 @@ TEST(ScoreFile, AFileThatDoesNotReadWholeIsKeptBesideTheNewOne) {
         {"a score is no number", "0\r\n3\r\n0\r\nAnn\r\n5\r\nBo\r\n12x\r\nCy\r\n7\r\n", {{"Ann", 5}, {"Cy", 7}}},
         {"ends in a name", "0\r\n2\r\n0\r\nAnn\r\n5\r\nBo\r\n", {{"Ann", 5}}},
         {"a count is text", "0\r\n1\r\nx\r\nAnn\r\n5\r\n", {{"Ann", 5}}},
+        {"a NUL inside a score", QByteArray("0\r\n2\r\n0\r\nAnn\r\n5\r\nBo\r\n1") + '\0' + "6\r\n", {{"Ann", 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +144,38 @@ TEST(ScoreFile, AFileThatDoesNotReadWholeIsKeptBesideTheNewOne) {
     ASSERT_TRUE(enterScore(p));
     ASSERT_TRUE(writeHiTable(p, path));
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+// Lines that end in LF CR read as their CR LF twins. A name that holds a CR
+// is written with a blank in its place, so such a file is kept beside.
+TEST(ScoreFile, LineEndsAndCarriageReturnsInNames) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kubrin.dat");
+    const struct {
+        const char* what;
+        QByteArray file;
+        HiEntry read;
+        QByteArray written;
+        bool kept;
+    } cases[] = {
+        {"LF CR", "0\n\r1\n\r0\n\r  Ann\n\r5\n\r", {"  Ann", 5}, "0\r\n1\r\n0\r\n  Ann\r\n5\r\n", false},
+        {"LF CR, then a blank line", "0\n\r1\n\r0\n\rAnn\n\r5\n\r\n", {"Ann", 5}, "0\r\n1\r\n0\r\nAnn\r\n5\r\n", false},
+        {"a CR inside a name", "0\r\n1\r\n0\r\nA\rnn\r\n5\r\n", {"A\rnn", 5}, "0\r\n1\r\n0\r\nA nn\r\n5\r\n", true},
+        // The first CR after the LF counts as the line end's.
+        {"two CRs before a name", "0\r\n1\r\n0\r\n\r\rAnn\r\n5\r\n", {"\rAnn", 5}, "0\r\n1\r\n0\r\n Ann\r\n5\r\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path + ".bad");
+        ASSERT_TRUE(platform::writeBinary(path, c.file));
+        ProgramBlock p;
+        readHiTable(p, path);
+        EXPECT_EQ(entries(p, 2), std::vector<HiEntry>{c.read});
+        ASSERT_TRUE(writeHiTable(p, path));
+        EXPECT_EQ(platform::readBinary(path).value_or("(none)"), c.written);
+        EXPECT_EQ(platform::readBinary(path + ".bad").value_or("(none)"), c.kept ? c.file : "(none)");
+    }
 }
 
 // A pipe, a device or a folder in place of the file reads as no file; a file

@@ -6,8 +6,10 @@
 #include "platform/media.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace kubrin {
@@ -60,17 +63,22 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // Plays from the menu: each new piece is dropped at once, until game over.
-    void playToTheEnd() {
+    // Plays: each new piece is dropped at once, until the game-over beep.
+    void playUntilGameOver() {
         Kubrin* play = playForm();
         ASSERT_NE(play, nullptr);
         play->Timer1->stop();  // the test is the clock
-        for (int tick = 0; playForm() == play && tick < 20000; ++tick) {
+        const int before = beeps;
+        for (int tick = 0; beeps == before && tick < 20000; ++tick) {
             play->Timer1_Timer();
-            if (playForm() == play && program().FigKind > 0 && tick % 3 == 2)
-                play->Form_KeyDown(Qt::Key_Down);
+            if (beeps == before && program().FigKind > 0 && tick % 3 == 2) play->Form_KeyDown(Qt::Key_Down);
         }
-        ASSERT_EQ(playForm(), nullptr) << "the game did not end";
+        ASSERT_EQ(beeps, before + 1) << "the game did not end";
+    }
+    // Plays from the menu to game over and back to the menu.
+    void playToTheEnd() {
+        playUntilGameOver();
+        ASSERT_EQ(playForm(), nullptr) << "the play form stayed";
     }
 
     QTemporaryDir data;
@@ -178,6 +186,58 @@ TEST_F(Screens, PauseHoldsTheTimerUntilTheBoxIsClosed) {
     EXPECT_EQ(boxFlags[0], platform::MB_OK);
     EXPECT_FALSE(activeDuringBox);
     EXPECT_TRUE(play->Timer1->isActive());
+}
+
+// The game-over pause hands no event over: what the window system sent during
+// it is handed over at its end, while the play form still stands. A close of
+// the window ends the program, as during play, once the score is entered;
+// the keys of the pause belong to no game.
+TEST_F(Screens, WhatCameDuringTheGameOverPauseIsHandedOverAtItsEnd) {
+    struct QuitWatch : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Quit) seen = true;
+            return false;
+        }
+    };
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "a close and keys" : "keys alone");
+        program() = ProgramBlock{};
+        program().Player = "Flo";
+        boxes.clear();
+        QFile::remove(scoreFile);
+        showMenu();
+        QTest::mouseClick(menuForm()->Command1, Qt::LeftButton);
+        QPointer<Kubrin> play = playForm();
+        ASSERT_NE(play, nullptr);
+        int figX = 0;
+        platform::setBeepHook([&] {  // the pause follows the beep
+            ++beeps;
+            figX = program().FigX;
+            for (const Qt::Key key : {Qt::Key_P, Qt::Key_Left})
+                QCoreApplication::postEvent(play, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            if (close) QCoreApplication::postEvent(play->windowHandle(), new QCloseEvent);
+        });
+        // In the program's loop, which a quit ends.
+        QuitWatch quit;
+        qApp->installEventFilter(&quit);
+        bool menuBack = false;
+        QTimer::singleShot(0, [&] {
+            playUntilGameOver();
+            menuBack = menuForm() != nullptr;
+            if (!quit.seen) QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+        qApp->removeEventFilter(&quit);
+
+        EXPECT_EQ(quit.seen, close);
+        EXPECT_EQ(menuBack, !close);
+        EXPECT_EQ(boxes, QStringList{});
+        EXPECT_EQ(program().FigX, figX);
+        EXPECT_EQ(fileBytes(), "0\r\n1\r\n0\r\nFlo\r\n" + QByteArray::number(program().Points) + "\r\n");
+        delete playForm();
+        delete menuForm();
+    }
 }
 
 TEST_F(Screens, ARemovedRowSoundsAndShowsItsPoints) {

@@ -251,6 +251,35 @@ TEST_F(HiScoreTest, ADamagedFileKeepsItsReadableRowsAndIsKeptBeside) {
     EXPECT_FALSE(QFile::exists(path("Talvo.dat.bad")));
 }
 
+// A high-score file whose rows read whole but that goes on after them would
+// lose its rest to the next save: it is kept beside first. One that ends
+// with its rows, or between two rows, is written over without a copy.
+TEST_F(HiScoreTest, AFileWithMoreThanItsRowsIsKeptBeside) {
+    setSevenEntries();
+    platform::Randomize(7);
+    const QByteArray table = ScoreContainer::write(tableRows());
+    QList<ScoreRow> eleven = tableRows();
+    eleven.append(ScoreRow{"P11", " 1"});
+    platform::Randomize(7);
+    const QByteArray elevenRows = ScoreContainer::write(eleven);
+    const std::vector<std::tuple<const char*, QByteArray, bool>> cases = {
+        {"the rows alone", table, false},
+        {"three rows", ScoreContainer::write(tableRows().mid(0, 3)), false},
+        {"a byte after the rows", table + "x", true},
+        {"an eleventh row", elevenRows, true},
+        {"beyond the reader's 5000 bytes", table + QByteArray(5000, 'x'), true},
+    };
+    for (const auto& [what, file, kept] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path("Talvo.dat.bad"));
+        ASSERT_TRUE(platform::writeBinary(path("Talvo.dat"), file));
+        G() = Globals{};
+        LoadHiScore(".dat");
+        EXPECT_TRUE(SaveHiScore("Ace"));
+        EXPECT_EQ(platform::readBinary(path("Talvo.dat.bad")).value_or("(none)"), kept ? file : "(none)");
+    }
+}
+
 // A pipe, a device or a folder in place of the high-score file reads as no
 // file; writing puts a file in place of a pipe.
 TEST_F(HiScoreTest, SpecialFilesReadAsMissing) {

@@ -98,13 +98,15 @@ TEST(ScoreContainer, ReaderParsesRowsByAnySeparator) {
         EXPECT_TRUE(back.whole) << step;
         EXPECT_EQ(back.rows, (QList<ScoreRow>{{"Ace", " 4200"}, {}, {"Bob", " 7"}, {"Kim", " 5"}}));
     }
-    // Rows beyond those wanted are not taken; a file that ends between rows
-    // leaves the missing ones empty and lost nothing.
+    // Rows beyond those wanted are not taken, but the file holds more; a file
+    // that ends between rows leaves the missing ones empty and lost nothing.
     const auto first = ScoreContainer::read(scramble(plain, 3), 1);
     EXPECT_TRUE(first.whole);
+    EXPECT_TRUE(first.more);
     EXPECT_EQ(first.rows, (QList<ScoreRow>{{"Ace", " 4200"}}));
     const auto shortFile = ScoreContainer::read(scramble("A+1+", 3), 3);
     EXPECT_TRUE(shortFile.whole);
+    EXPECT_FALSE(shortFile.more);
     EXPECT_EQ(shortFile.rows, (QList<ScoreRow>{{"A", "1"}, {}, {}}));
 }
 

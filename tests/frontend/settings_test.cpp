@@ -63,6 +63,8 @@ TEST_F(SettingsTest, ReadsWhatTheFileHolds) {
         {"two numbers on a line", "Talvo.ini", QStringList(bare.mid(0, 10)) << "1 1", kDefaults},
         {"beyond 32 bits", "Talvo.ini", QStringList(bare.mid(0, 5)) << "99999999999" << bare.mid(6),
          kDefaults},
+        {"a NUL inside a number", "Talvo.ini",
+         QStringList(bare.mid(0, 5)) << QString("10") + QChar(0) + "7" << bare.mid(6), kDefaults},
         {"empty file", "Talvo.ini", {}, kDefaults},
     };
     for (const FileCase& c : cases) {
@@ -198,6 +200,14 @@ TEST_F(SettingsTest, AFileThatDidNotReadWholeIsKeptBesideBeforeItIsWrittenOver) 
         {"a letter in line 5", "0\r\n0\r\n1\r\n1\r\nx\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1\r\n"},
         {"ten numbers", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n"},
         {"a song length read as its default", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n36000\r\n0\r\n"},
+        {"a NUL inside a number", QByteArray("0\r\n0\r\n1\r\n1\r\n4\r\n16") + '\0' + "7\r\n90\r\n80\r\n70\r\n60\r\n1\r\n"},
+        {"a NUL after a number", QByteArray("0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1") + '\0' + "\r\n"},
+        {"letters after a number", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90 s\r\n80\r\n70\r\n60\r\n1\r\n"},
+        // The values read, but what follows them would be lost.
+        {"a twelfth number", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n0\r\n5\r\n"},
+        {"text after the last line", "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n0\r\n\r\n# mine"},
+        {"beyond the reader's 64 KB",
+         "0\r\n0\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n0\r\n" + QByteArray(64 * 1024, '\n')},
     };
     const std::vector<std::pair<const char*, std::function<void()>>> writers = {
         {"Yes to the disclaimer", [this] {
@@ -222,10 +232,19 @@ TEST_F(SettingsTest, AFileThatDidNotReadWholeIsKeptBesideBeforeItIsWrittenOver) 
         }
 
     // A file that reads whole is written over without a copy.
-    QFile::remove(path + ".bad");
-    writeIni("Talvo.ini", {" 0 ", "0", "1", "1", "4", "100", "90", "80", "70", "60", "1"});
-    QString progPath;
-    LoadIniOptions(progPath);
-    SaveIni(progPath);
-    EXPECT_FALSE(QFile::exists(path + ".bad"));
+    const std::vector<std::pair<const char*, QByteArray>> wholeFiles = {
+        {"blanks around the numbers", " 0 \r\n0\r\n\t1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1 \r\n"},
+        {"blank lines between and after", "0\r\n0\r\n\r\n1\r\n1\r\n4\r\n100\r\n90\r\n80\r\n70\r\n60\r\n1\r\n \r\n\r\n"},
+        {"LF line ends", "0\n0\n1\n1\n4\n100\n90\n80\n70\n60\n1\n"},
+    };
+    for (const auto& [what, file] : wholeFiles) {
+        SCOPED_TRACE(what);
+        QFile::remove(path + ".bad");
+        ASSERT_TRUE(platform::writeBinary(path, file));
+        QString progPath;
+        LoadIniOptions(progPath);
+        SaveIni(progPath);
+        EXPECT_FALSE(QFile::exists(path + ".bad"));
+        EXPECT_EQ(settings(), (std::vector<int>{0, 0, 1, 1, 4, 100, 90, 80, 70, 60, 1}));
+    }
 }

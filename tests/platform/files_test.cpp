@@ -57,10 +57,36 @@ TEST(Files, TextLinesRoundTripWithCrLf) {
     ASSERT_TRUE(writeTextLines(path, lines));
     EXPECT_EQ(*readBinary(path), QByteArray("1\r\n 2 \r\n\r\nAnn, \"x\"\r\n"));
     EXPECT_EQ(*readTextLines(path), lines);
-    // LF-only files read alike.
+    // LF-only files read alike, and so do LF CR ends.
     ASSERT_TRUE(writeBinary(path, "a\nb\n"));
     EXPECT_EQ(*readTextLines(path), (QStringList{"a", "b"}));
+    ASSERT_TRUE(writeBinary(path, "1\n\r 2 \n\r\n\rAnn, \"x\"\n\r"));
+    EXPECT_EQ(*readTextLines(path), lines);
     EXPECT_FALSE(readTextLines(dir.path() + "/none").has_value());
+}
+
+// A number line reads only when it holds the number alone, blanks aside.
+TEST(Files, AWholeNumberLineHoldsNothingElse) {
+    const QString nul(QChar(0));
+    const struct {
+        const char* what;
+        QString line;
+        std::optional<int> value;
+    } cases[] = {
+        {"digits", "16", 16},
+        {"blanks around", " \t-16 ", -16},
+        {"a plus sign", "+7", 7},
+        {"largest", "2147483647", 2147483647},
+        {"a NUL inside", "16" + nul + "7", std::nullopt},
+        {"a NUL after", "16" + nul, std::nullopt},
+        {"a NUL before", nul + "16", std::nullopt},
+        {"letters after", "16 s", std::nullopt},
+        {"two numbers", "1 6", std::nullopt},
+        {"a sign alone", "-", std::nullopt},
+        {"blank", " ", std::nullopt},
+        {"beyond 32 bits", "2147483648", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.line), c.value) << c.what;
 }
 
 TEST(Files, FailedReplaceLeavesOldFileWhole) {
