@@ -665,14 +665,14 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     return true;
 }
 
-// ---------------------------------------------------------------- ClickArea
+// ---------------------------------------------------------------- clicks
 
 namespace {
-// The last left press on a click area, program-wide as on the original
-// platform: a double click needs the same area, the same spot (within a
+// The last left press on a control, program-wide as on the original
+// platform: a double click needs the same control, the same spot (within a
 // pixel) and less than the double-click time between the presses.
 struct LastPress {
-    QPointer<QWidget> area;
+    QPointer<QWidget> control;
     QPoint globalPos;
     uint32_t time = 0;
 };
@@ -687,24 +687,24 @@ ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void ClickArea::mousePressEvent(QMouseEvent* e) {
+void ClickEvents::pressed(QWidget* control, QMouseEvent* e) {
     pressed_ = e->button();
     suppressClick_ = false;
     if (e->button() == Qt::LeftButton) {
         const uint32_t now = timeGetTime();
         const QPoint at = e->globalPosition().toPoint();
         LastPress& last = lastPress();
-        const bool second = last.area == this &&
+        const bool second = last.control == control &&
                             now - last.time < static_cast<uint32_t>(GetDoubleClickTime()) &&
                             std::abs(at.x() - last.globalPos.x()) < 2 &&
                             std::abs(at.y() - last.globalPos.y()) < 2;
         if (second) {
-            last.area = nullptr;  // a third press starts anew
+            last.control = nullptr;  // a third press starts anew
             suppressClick_ = true;
             if (onDblClick) onDblClick();
             return;
         }
-        last.area = this;
+        last.control = control;
         last.globalPos = at;
         last.time = now;
     }
@@ -715,20 +715,14 @@ void ClickArea::mousePressEvent(QMouseEvent* e) {
     }
 }
 
-void ClickArea::mouseDoubleClickEvent(QMouseEvent* e) {
-    // Qt's own double-click detection is not used: our clock and double-click
-    // time rule, so Qt's double click counts as a plain press here.
-    mousePressEvent(e);
-}
-
-void ClickArea::mouseReleaseEvent(QMouseEvent* e) {
+void ClickEvents::released(QWidget* control, QMouseEvent* e) {
     if (e->button() != pressed_) return;  // no press of ours (or another button)
     pressed_ = Qt::NoButton;
     if (suppressClick_) {
         suppressClick_ = false;
         return;
     }
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+    if (e->button() == Qt::LeftButton && control->rect().contains(e->position().toPoint()) && onClick)
         onClick();
 }
 
