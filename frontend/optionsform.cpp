@@ -7,7 +7,6 @@
 #include "frontend/settings.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace talvo {
@@ -50,13 +49,6 @@ constexpr Switch kSwitches[8] = {
 const char* const kSwitchNames[8] = {"So_ON", "So_OFF", "Mu_ON", "Mu_OFF",
                                      "Mo_1",  "Mo_2",   "Gu_ON", "Gu_OFF"};
 
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-        onClick();
-}
-
 OptionsForm::OptionsForm() {
     setWindowTitle("Talvo");
     setShownInTaskbar(false);
@@ -81,7 +73,7 @@ OptionsForm::OptionsForm() {
     Hi_OUT = area(6960, 4920, 615, 375, [this] { HiOutClick(); });
     Ex_it = area(6480, 5640, 1095, 495, [this] { ExitClick(); });
 
-    MTitel = new ClickLabel(this);
+    MTitel = new platform::ClickLabel(this);
     platform::placeTwips(MTitel, 3240, 2760, 2895, 375);
     MTitel->setCursor(platform::pointerCursor());
     MTitel->setAlignment(Qt::AlignCenter);

@@ -10,17 +10,6 @@
 
 namespace talvo {
 
-// A label that reports clicks (the song choice).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit ClickLabel(QWidget* parent = nullptr);
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-};
-
 class OptionsForm : public platform::Form {
     Q_OBJECT
 public:
@@ -46,7 +35,7 @@ public:
     platform::ClickArea* Hi_OUT;
     platform::ClickArea* Ex_it;
     std::array<platform::ClickArea*, 8> switches{};
-    ClickLabel* MTitel;
+    platform::ClickLabel* MTitel;
     QLabel* Zeig;
 
     QString ProgPath;

@@ -138,24 +138,29 @@ void keepOutOfTaskbar(QWidget* w) {
 // A window manager gives the keyboard to none of the windows left when one
 // closes, if those are kept off the task bar (openbox does so): no window of
 // ours would have it after a message box or another program's window in
-// front of ours closes. So whenever the managed windows, their order or the
-// keyboard's holder change, a window of ours that is in front takes the
-// keyboard if no window has it, or if another window of ours has it (a
-// splash clicked on).
+// front of ours closes, nor when the player comes back to our desktop. So
+// whenever the managed windows, their order, the keyboard's holder or the
+// current desktop change, a window of ours that is in front on the current
+// desktop takes the keyboard if no window has it, or if another window of
+// ours has it (a splash clicked on). A window on another desktop is left
+// alone: a manager would ask for attention for it, or take the player there.
 class FrontTakesKeyboard : public QAbstractNativeEventFilter {
 public:
     explicit FrontTakesKeyboard(xcb_connection_t* c)
         : c_(c), root_(rootOf(c)), active_(atom(c, "_NET_ACTIVE_WINDOW")),
           stacking_(atom(c, "_NET_CLIENT_LIST_STACKING")), type_(atom(c, "_NET_WM_WINDOW_TYPE")),
           state_(atom(c, "_NET_WM_STATE")), hidden_(atom(c, "_NET_WM_STATE_HIDDEN")),
-          dock_(atom(c, "_NET_WM_WINDOW_TYPE_DOCK")), desktop_(atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP")) {}
+          dock_(atom(c, "_NET_WM_WINDOW_TYPE_DOCK")), desktop_(atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP")),
+          currentDesktop_(atom(c, "_NET_CURRENT_DESKTOP")), onDesktop_(atom(c, "_NET_WM_DESKTOP")) {}
 
     bool nativeEventFilter(const QByteArray& kind, void* message, qintptr*) override {
         if (kind != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
         if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        if (p->window != root_ || (p->atom != active_ && p->atom != stacking_) || looking_) return false;
+        if (p->window != root_ || looking_ ||
+            (p->atom != active_ && p->atom != stacking_ && p->atom != currentDesktop_))
+            return false;
         looking_ = true;  // one look for a burst of changes
         QTimer::singleShot(0, qApp, [this] {
             looking_ = false;
@@ -170,15 +175,19 @@ private:
             if (w->isVisible() && w->internalWinId() == id) return w;
         return nullptr;
     }
-    // The window the player sees in front: docks, the desktop and minimised
-    // windows aside.
+    // The window the player sees in front: docks, the desktop, minimised
+    // windows and those on other desktops aside.
     xcb_window_t front(const std::vector<uint32_t>& stack) const {
+        const std::vector<uint32_t> current = property32(c_, root_, currentDesktop_, XCB_ATOM_CARDINAL);
+        const auto has = [](const std::vector<uint32_t>& v, xcb_atom_t a) {
+            return std::find(v.begin(), v.end(), a) != v.end();
+        };
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            const std::vector<uint32_t> desktop = property32(c_, *it, onDesktop_, XCB_ATOM_CARDINAL);
+            if (!desktop.empty() && !current.empty() && desktop[0] != kAllDesktops && desktop[0] != current[0])
+                continue;
             const std::vector<uint32_t> types = property32(c_, *it, type_, XCB_ATOM_ATOM);
             const std::vector<uint32_t> states = property32(c_, *it, state_, XCB_ATOM_ATOM);
-            const auto has = [](const std::vector<uint32_t>& v, xcb_atom_t a) {
-                return std::find(v.begin(), v.end(), a) != v.end();
-            };
             if (!has(types, dock_) && !has(types, desktop_) && !has(states, hidden_)) return *it;
         }
         return xcb_window_t(XCB_WINDOW_NONE);
@@ -187,17 +196,20 @@ private:
         const std::vector<uint32_t> stack = property32(c_, root_, stacking_, XCB_ATOM_WINDOW);
         const std::vector<uint32_t> active = property32(c_, root_, active_, XCB_ATOM_WINDOW);
         const xcb_window_t holder = active.empty() ? xcb_window_t(XCB_WINDOW_NONE) : active[0];
+        // A manager may leave a closed window named as the holder.
+        const bool nobody = std::find(stack.begin(), stack.end(), holder) == stack.end();
+        // Another program's window keeps the keyboard.
+        if (!nobody && !ours(holder)) return;
         const xcb_window_t top = front(stack);
         QWidget* w = ours(top);
         if (!w || holder == top || !w->isEnabled() || w->isMinimized()) return;
-        // A manager may leave a closed window named as the holder.
-        const bool nobody = std::find(stack.begin(), stack.end(), holder) == stack.end();
-        if (nobody || ours(holder)) w->activateWindow();
+        w->activateWindow();
     }
 
+    static constexpr uint32_t kAllDesktops = 0xFFFFFFFF;  // a sticky window's desktop
     xcb_connection_t* c_;
     xcb_window_t root_;
-    xcb_atom_t active_, stacking_, type_, state_, hidden_, dock_, desktop_;
+    xcb_atom_t active_, stacking_, type_, state_, hidden_, dock_, desktop_, currentDesktop_, onDesktop_;
     bool looking_ = false;
 };
 
@@ -665,14 +677,14 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
     return true;
 }
 
-// ---------------------------------------------------------------- ClickArea
+// ---------------------------------------------------------------- clicks
 
 namespace {
-// The last left press on a click area, program-wide as on the original
-// platform: a double click needs the same area, the same spot (within a
+// The last left press on a control, program-wide as on the original
+// platform: a double click needs the same control, the same spot (within a
 // pixel) and less than the double-click time between the presses.
 struct LastPress {
-    QPointer<QWidget> area;
+    QPointer<QWidget> control;
     QPoint globalPos;
     uint32_t time = 0;
 };
@@ -687,24 +699,24 @@ ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void ClickArea::mousePressEvent(QMouseEvent* e) {
+void ClickEvents::pressed(QWidget* control, QMouseEvent* e) {
     pressed_ = e->button();
     suppressClick_ = false;
     if (e->button() == Qt::LeftButton) {
         const uint32_t now = timeGetTime();
         const QPoint at = e->globalPosition().toPoint();
         LastPress& last = lastPress();
-        const bool second = last.area == this &&
+        const bool second = last.control == control &&
                             now - last.time < static_cast<uint32_t>(GetDoubleClickTime()) &&
                             std::abs(at.x() - last.globalPos.x()) < 2 &&
                             std::abs(at.y() - last.globalPos.y()) < 2;
         if (second) {
-            last.area = nullptr;  // a third press starts anew
+            last.control = nullptr;  // a third press starts anew
             suppressClick_ = true;
             if (onDblClick) onDblClick();
             return;
         }
-        last.area = this;
+        last.control = control;
         last.globalPos = at;
         last.time = now;
     }
@@ -715,20 +727,14 @@ void ClickArea::mousePressEvent(QMouseEvent* e) {
     }
 }
 
-void ClickArea::mouseDoubleClickEvent(QMouseEvent* e) {
-    // Qt's own double-click detection is not used: our clock and double-click
-    // time rule, so Qt's double click counts as a plain press here.
-    mousePressEvent(e);
-}
-
-void ClickArea::mouseReleaseEvent(QMouseEvent* e) {
+void ClickEvents::released(QWidget* control, QMouseEvent* e) {
     if (e->button() != pressed_) return;  // no press of ours (or another button)
     pressed_ = Qt::NoButton;
     if (suppressClick_) {
         suppressClick_ = false;
         return;
     }
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+    if (e->button() == Qt::LeftButton && control->rect().contains(e->position().toPoint()) && onClick)
         onClick();
 }
 

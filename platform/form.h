@@ -4,6 +4,7 @@
 // callback, activation once per showing, and a key preview.
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QMargins>
 #include <QPixmap>
 #include <QWidget>
@@ -134,29 +135,53 @@ private:
     QTimer* growthLimit_ = nullptr;         // until the window manager is given up on
 };
 
-// A transparent click area over a painted background, with a custom cursor.
-// Raises MouseDown on a button's press and Click on the left button's
-// release inside the area; on a form, only the left, right and middle
-// buttons reach it. A second left press on the same spot within the
-// double-click time (platform clock) raises DblClick in place of MouseDown,
-// and its release no Click: MouseDown, Click, DblClick.
-class ClickArea : public QWidget {
-    Q_OBJECT
+// The mouse events of a control as the games see them. MouseDown on a
+// button's press and Click on the left button's release inside the control;
+// on a form, only the left, right and middle buttons reach it. A second left
+// press on the same spot within the double-click time (platform clock) raises
+// DblClick in place of MouseDown, and its release no Click: a double click
+// gives MouseDown, Click, DblClick, so a control acts once on it.
+class ClickEvents {
 public:
-    explicit ClickArea(QWidget* parent = nullptr);
-
     std::function<void()> onClick;
     std::function<void()> onDblClick;
     std::function<void(int button, int shift, int xTwips, int yTwips)> onMouseDown;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    ClickEvents() = default;
+    ~ClickEvents() = default;
+    // Qt's own double click comes as a press: our clock and double-click
+    // time decide.
+    void pressed(QWidget* control, QMouseEvent* e);
+    void released(QWidget* control, QMouseEvent* e);
 
 private:
-    Qt::MouseButton pressed_ = Qt::NoButton;  // the press this area saw
+    Qt::MouseButton pressed_ = Qt::NoButton;  // the press this control saw
     bool suppressClick_ = false;
+};
+
+// A transparent click area over a painted background, with a custom cursor.
+class ClickArea : public QWidget, public ClickEvents {
+    Q_OBJECT
+public:
+    explicit ClickArea(QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { pressed(this, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { released(this, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { pressed(this, e); }
+};
+
+// A label with a click of its own (a caption that is a choice).
+class ClickLabel : public QLabel, public ClickEvents {
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { pressed(this, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { released(this, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { pressed(this, e); }
 };
 
 // A picture file for a form. Unlike QPixmap's own file loading, it is not kept

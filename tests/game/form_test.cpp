@@ -11,6 +11,8 @@
 #include "pixel_checks.h"
 
 #include "frontend/mainform.h"
+#include "frontend/optionsform.h"
+#include "frontend/scoreform.h"
 #include "game/game.h"
 #include "game/geometry.h"
 #include "game/rules.h"
@@ -279,6 +281,66 @@ TEST_F(GameFormTest, OnlyTheLeftRightAndMiddleButtonsTurnARingAndNoOtherButtonDo
         EXPECT_TRUE(boxes.empty());
         EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
         st().BonusMode = 0;
+    }
+}
+
+// A double click on a control of any screen acts once: its second press is
+// the double click, which no screen handles.
+TEST_F(GameFormTest, ADoubleClickOnAnyControlActsOnce) {
+    platform::setClockForTesting([] { return 1000u; });  // both presses at once
+    struct Back {
+        ~Back() { platform::setClockForTesting(nullptr); }
+    } back;
+    Globals& g = G();
+    auto* main = new MainForm();
+    g.Main = main;
+    auto* options = new OptionsForm();
+    g.Options = options;
+    options->setEnabledForm(true);  // as Opti leaves it
+    ScoreForm* score = ScoreForm::load();
+    auto* game = new GameForm();
+    g.Game = game;
+
+    using Seen = std::vector<std::string>;
+    Seen seen;
+    // The handlers that the screen set note what reaches them, in place of
+    // their work.
+    auto watch = [&seen](auto* control) -> QWidget* {
+        auto note = [&seen](const char* what) { return [&seen, what](auto...) { seen.push_back(what); }; };
+        if (control->onClick) control->onClick = note("click");
+        if (control->onMouseDown) control->onMouseDown = note("down");
+        if (control->onDblClick) control->onDblClick = note("dblclick");
+        return control;
+    };
+    struct Case {
+        std::string name;
+        QWidget* control;
+        Seen want;
+    };
+    std::vector<Case> cases = {
+        {"Start", watch(main->Start), {"click"}},
+        {"Look", watch(main->Look), {"click"}},
+        {"Opti", watch(main->Opti), {"click"}},
+        {"Ex_it of Main", watch(main->Ex_it), {"click"}},
+        {"MTitel", watch(options->MTitel), {"click"}},
+        {"Hi_IN", watch(options->Hi_IN), {"click"}},
+        {"Hi_OUT", watch(options->Hi_OUT), {"click"}},
+        {"Ex_it of Options", watch(options->Ex_it), {"click"}},
+        {"Image1 of Score", watch(score->Image1), {"click"}},
+        {"Talvo", watch(game->Talvo), {"down"}},
+        {"Ex_Bonus", watch(game->Ex_Bonus), {"click"}},
+        {"GamePause", watch(game->GamePause), {"click"}},
+        {"GameEnde", watch(game->GameEnde), {"click"}},
+    };
+    for (int i = 0; i < 8; ++i) cases.push_back({kSwitchNames[i], watch(options->switches[i]), {"click"}});
+    for (int i = 0; i < 4; ++i)
+        cases.push_back({"MagPress " + std::to_string(i), watch(game->MagPress[i]), {"click"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        doubleClickAt(c.control, {5, 5});
+        EXPECT_EQ(seen, c.want);
     }
 }
 

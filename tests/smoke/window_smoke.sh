@@ -185,6 +185,37 @@ until_true menu_alone >/dev/null || fail "no menu with the keyboard after the sp
 main="$(menu_alone)"
 until_true placed_at "$main" "192 144" || fail "at the second start the menu is at $(client_geometry "$main")"
 
+# Another desktop and back, several times: the switch leaves the menu on its
+# own desktop alone (a window activated from elsewhere asks for attention, or
+# takes the player back to its desktop), and back there the menu has the
+# keyboard. A wrong activation shows within moments of a switch, and not at
+# every one: each switch is watched for half a second (a slow machine only
+# sees less), and the menu's window state is recorded throughout.
+desktop() { xprop -root _NET_CURRENT_DESKTOP | grep -oE '[0-9]+$'; }
+on_desktop() { [ "$(desktop)" = "$1" ]; }
+asks_attention() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; }
+[ "$(xprop -root _NET_NUMBER_OF_DESKTOPS | grep -oE '[0-9]+$')" -ge 2 ] || fail "openbox offers one desktop only"
+home="$(desktop)"
+away=$(((home + 1) % 2))
+stdbuf -oL xev -id "$main" -event property >"$work/menu-properties.txt" 2>&1 &
+properties=$!
+for switch in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool set_desktop "$away"
+  until_true on_desktop "$away" || fail "switch $switch: no other desktop"
+  for look in 1 2 3 4 5; do
+    asks_attention "$main" && fail "switch $switch: the menu asks for attention from its desktop"
+    on_desktop "$away" || fail "switch $switch: the menu took the player back to its desktop"
+    sleep 0.1
+  done
+  xdotool set_desktop "$home"
+  until_true on_desktop "$home" || fail "switch $switch: no way back to the menu's desktop"
+  until_true is_active "$main" || fail "switch $switch: back on its desktop the menu does not have the keyboard"
+done
+kill "$properties"
+! grep -q '(_NET_WM_STATE)' "$work/menu-properties.txt" ||
+  fail "the menu's window state changed while the desktops switched"
+echo "ok: talvo menu left alone by switches to another desktop, with the keyboard back on its own"
+
 before="$(clients talvo)"
 click 512 440  # Options
 options="$(wait_new_top talvo "$before" "640 480")" || fail "Options did not open"
