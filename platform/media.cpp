@@ -113,7 +113,8 @@ bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
     X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) X(fluid_synth_sfload)     \
     X(fluid_synth_set_gain) X(fluid_synth_write_float) X(fluid_synth_system_reset)                 \
-    X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)               \
+    X(fluid_synth_all_sounds_off) X(fluid_synth_get_active_voice_count)                            \
+    X(new_fluid_player) X(delete_fluid_player)                                                     \
     X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)   \
     X(fluid_set_log_function)
 
@@ -121,6 +122,9 @@ struct FluidLibrary {
 #define FLUID_POINTER(name) decltype(&::name) name = nullptr;
     FLUID_FUNCTIONS(FLUID_POINTER)
 #undef FLUID_POINTER
+    // Marked deprecated in the headers (its own name would warn); the one
+    // call that clears the reverb and chorus of this library.
+    void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
 };
 
 // Null where the library cannot be had: songs are silence then.
@@ -132,6 +136,7 @@ const FluidLibrary* loadFluid() {
         bool whole = true;
 #define FLUID_LOOKUP(name) whole = whole && (f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)));
         FLUID_FUNCTIONS(FLUID_LOOKUP)
+        FLUID_LOOKUP(fluid_synth_set_sample_rate)
 #undef FLUID_LOOKUP
         if (!whole) {
             delete f;
@@ -158,16 +163,29 @@ bool stageSounds(const Stage& s) {
            songAudible(s);
 }
 
+// Leaves the synthesizer as a new one: no voice, no controller and no echo
+// of the song that played. The reset alone keeps the voices sounding, and the
+// reverb and chorus ring for seconds: a song started among them opened with
+// ticks. Rebuilding the effects at the rate they run at clears them. The
+// blocks rendered meanwhile are not heard.
+void silenceSynth(Stage& s) {
+    const FluidLibrary& f = fluid();
+    const auto renderUnheard = [&] { f.fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1); };
+    renderUnheard();  // a stopped player silences every channel at its next tick: let it pass
+    f.fluid_synth_system_reset(s.synth);
+    f.fluid_synth_all_sounds_off(s.synth, -1);
+    renderUnheard();  // the voices go
+    f.fluid_synth_set_sample_rate(s.synth, float(kRate));
+    renderUnheard();  // what the synthesizer had rendered ahead of the clear
+}
+
 // Puts the wanted song on the stage. Called when the one there is silent.
 void changeSong(Stage& s) {
     if (s.player != s.wantPlayer) {
         if (s.player) {
-            // A stopped player silences every channel at its next tick: let
-            // that tick pass (one block, unheard) before the new song begins.
             fluid().fluid_player_stop(s.player);
-            fluid().fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1);
+            silenceSynth(s);
         }
-        if (s.synth) fluid().fluid_synth_system_reset(s.synth);  // no voice or reverb of the old song
         s.player = s.wantPlayer;
         s.ended = false;
         s.quietBuffers = 0;

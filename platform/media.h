@@ -38,8 +38,9 @@ public:
 // "play" goes on from the current place and plays the song once; after
 // "stop" it resumes, after "seek ... to 0" it starts from the beginning.
 // Songs share one stream: a song that another one took it from starts from
-// its beginning at its next "play". Every stop, halt and restart fades the
-// song out over 20 ms, every start and resume fades it in.
+// its beginning at its next "play", and nothing of the song before it (its
+// voices, reverb or chorus) sounds on into it. Every stop, halt and restart
+// fades the song out over 20 ms, every start and resume fades it in.
 // No command waits for the synthesizer to be built: a start asked for before
 // that begins as soon as it is.
 int mciSendString(const QString& command);

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 using namespace platform;
 
@@ -337,4 +340,76 @@ TEST_F(MediaAudio, SongChangesFadeWithoutAClick) {
         EXPECT_LE(fall, level / 3) << "\"" << change << "\" cuts the song hard (its level " << level << ")";
     }
     mciSendString("close Musik");
+}
+
+// The loudest sample above 14 kHz in [from, end) once written, -1 when it
+// never is: what ticks and cymbals leave, and a soft low tone hardly has. A
+// fourth-order Butterworth high-pass on each channel.
+int highBandPeakBetween(qint64 from, qint64 end) {
+    if (!reached(end)) return -1;
+    const QByteArray bytes = dump(from, end);
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    const qsizetype count = bytes.size() / 2;
+    struct Section {
+        double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+        Section(double q) {
+            const double w = 2 * M_PI * 14000 / 44100, c = std::cos(w), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+            b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, b2 = b0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+        }
+        double operator()(double x) {
+            const double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    double peak = 0;
+    for (int channel = 0; channel < 2; ++channel) {
+        Section first(0.5412), second(1.3066);
+        for (qsizetype i = channel; i < count; i += 2) peak = std::max(peak, std::abs(second(first(samples[i]))));
+    }
+    return int(peak);
+}
+
+// A song cut while it rings leaves nothing behind: the next one begins as on
+// a fresh synthesizer, not among the voices and the echo of the old one.
+TEST_F(MediaAudio, ASongAfterACutStartsFromSilence) {
+    const QString cymbals = folder->path() + "/cymbals.mid", tone = folder->path() + "/tone.mid";
+    // Cymbals four times a second, which ring long and high; a soft low
+    // flute, which has next to nothing above 14 kHz.
+    std::vector<media_test::Note> strokes;
+    for (int i = 0; i < 40; ++i) strokes.push_back({std::array{49, 57, 55, 52}[i % 4], 48, 48, 127});
+    ASSERT_TRUE(media_test::writeFile(cymbals, media_test::midiSong(strokes, 0, 9)));
+    ASSERT_TRUE(media_test::writeFile(tone, media_test::midiSong({{60, 0, 384, 90}}, 73)));
+    const auto open = [](const QString& path, const char* alias) {
+        if (!mediaIsOpen(alias)) {
+            ASSERT_EQ(mciSendString("open " + path + " type sequencer alias " + alias), MediaOk);
+        }
+    };
+    // The tone's high band over its first 300 ms, from silence.
+    const auto toneStart = [&] {
+        open(tone, "Tone");
+        const Sent s = send("play Tone from 0");
+        return highBandPeakBetween(s.before, s.after + kMargin + seconds(0.3));
+    };
+
+    shutdownAudio();  // a fresh synthesizer
+    ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
+    const int fresh = toneStart();
+    ASSERT_GE(fresh, 0);
+    send("close Tone");
+
+    for (const char* cut : {"close Cymbals", "stop Cymbals"}) {
+        open(cymbals, "Cymbals");
+        const Sent s = send("play Cymbals from 0");
+        const std::optional<qint64> onset = firstAtLeast(s.before, s.after + kMargin + seconds(2), kLoud);
+        ASSERT_TRUE(onset) << "the cymbals are not heard";
+        ASSERT_TRUE(reached(*onset + seconds(1.0)));
+        ASSERT_TRUE(quietAfter(send(cut).after, 0.2)) << cut;
+        const int after = toneStart();
+        EXPECT_LE(after, 2 * fresh + 5) << "after \"" << cut << "\" the next song begins among the remains of the old one"
+                                          << " (on a fresh synthesizer: " << fresh << ")";
+        send("close Tone");
+    }
+    mciSendString("close Cymbals");
 }
