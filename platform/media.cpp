@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -53,6 +54,9 @@ constexpr int kEffectFadeFrames = kRate * 5 / 1000;
 // A song that has played out still rings; it is rendered until its voices
 // have been silent this long (its reverb dies meanwhile).
 constexpr int kTailBuffers = kRate / kBufferFrames;
+// At the end of the program a song's fade-out is waited for this long at
+// most before the device closes: a stalled device must not hold the end.
+constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
 // Silence this long rests the device: an open device costs a thread that
 // feeds it silence.
 constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
@@ -93,6 +97,8 @@ struct Stage {
     float gain = 0;        // of the song, 0 to 1
     int quietBuffers = 0;  // since the player was done and no voice sounded
     bool ended = false;    // played out and died away: nothing to render
+
+    uint64_t buffers = 0;  // handed to the device so far
 
     float left[kBufferFrames] = {};
     float right[kBufferFrames] = {};
@@ -240,6 +246,7 @@ void renderEffect(Stage& s, int frames) {
 // The device's callback.
 void render(void* data, Uint8* stream, int len) {
     Stage& s = *static_cast<Stage*>(data);
+    ++s.buffers;
     auto* out = reinterpret_cast<int16_t*>(stream);
     for (int left = len / int(sizeof(int16_t) * kChannels); left > 0;) {
         const int frames = std::min(left, kBufferFrames);
@@ -435,6 +442,27 @@ void closeDevice() {
     o.paused = false;
     settleSilentStage();
     sweepPlayers();
+}
+
+// Lets the callback play a song's fade-out to its end, so that closing the
+// device cuts nothing. Two buffers of silence follow it: a device may drop
+// what it was handed last when it is closed.
+void awaitSongFadeOut() {
+    const Output& o = output();
+    if (!o.device || o.paused) return;
+    const auto until = std::chrono::steady_clock::now() + kFadeOutAtEnd;
+    std::optional<uint64_t> silentFrom;
+    for (;;) {
+        {
+            StageLock g;
+            const Stage& s = stage();
+            if (songAudible(s)) silentFrom.reset();
+            else if (!silentFrom) silentFrom = s.buffers;
+            else if (s.buffers >= *silentFrom + 2) return;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
+        SDL_Delay(2);
+    }
 }
 
 // Something is to be heard: the device plays before the change is made.
@@ -912,8 +940,10 @@ void shutdownAudio() {
     closeAllMedia();
     Audio& a = audio();
     if (a.state == AudioState::Open) {
-        // The device goes first: a program that ends leaves it at once.
+        // The device goes first, once the song has faded out as its close
+        // asks: a program that ends leaves it at once.
         onMixer([] {
+            awaitSongFadeOut();
             closeDevice();
             sweepPlayers();
         });

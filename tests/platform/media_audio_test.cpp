@@ -300,29 +300,32 @@ TEST_F(MediaAudio, AnEffectReplacesTheOneThatPlays) {
     EXPECT_TRUE(quietAfter(s.after + seconds(0.4), 0.5)) << "the replaced effect goes on";
 }
 
+// A flute, near a pure tone (523 Hz), held for a minute.
+QByteArray heldTone() { return media_test::midiSong({{72, 0, 192 * 60, 127}}, 73); }
+
+// The loudest fall from one 2 ms block (a period of the held tone) to the
+// next in `bytes`; with `thenSilence`, the end counts as a fall to nothing.
+int largestFallIn(const QByteArray& bytes, bool thenSilence = false) {
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    constexpr qsizetype kBlock = 2 * 88;  // samples, both channels
+    int fall = 0, previous = -1;
+    for (qsizetype b = 0; b + kBlock <= bytes.size() / 2; b += kBlock) {
+        int peak = 0;
+        for (qsizetype i = b; i < b + kBlock; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        if (previous >= 0) fall = std::max(fall, previous - peak);
+        previous = peak;
+    }
+    return thenSilence ? std::max(fall, previous) : fall;
+}
+
 // Every change of a playing song fades: its loudness falls by steps no
 // larger than a fade's, where a hard cut drops from full to nothing at once.
 TEST_F(MediaAudio, SongChangesFadeWithoutAClick) {
     const QString song = folder->path() + "/held.mid";
-    // A flute, near a pure tone (523 Hz), held for a minute.
-    ASSERT_TRUE(media_test::writeFile(song, media_test::midiSong({{72, 0, 192 * 60, 127}}, 73)));
+    ASSERT_TRUE(media_test::writeFile(song, heldTone()));
     ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
 
-    // The loudest fall from one 2 ms block (a period of the tone) to the next.
-    const auto largestFall = [](qint64 from, qint64 end) {
-        if (!reached(end)) return -1;
-        const QByteArray bytes = dump(from, end);
-        const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
-        constexpr qsizetype kBlock = 2 * 88;  // samples, both channels
-        int fall = 0, previous = -1;
-        for (qsizetype b = 0; b + kBlock <= bytes.size() / 2; b += kBlock) {
-            int peak = 0;
-            for (qsizetype i = b; i < b + kBlock; ++i) peak = std::max(peak, std::abs(int(samples[i])));
-            if (previous >= 0) fall = std::max(fall, previous - peak);
-            previous = peak;
-        }
-        return fall;
-    };
+    const auto largestFall = [](qint64 from, qint64 end) { return reached(end) ? largestFallIn(dump(from, end)) : -1; };
     const char* changes[] = {"stop Musik", "seek Musik to 0", "play Musik from 0", "close Musik"};
     for (const char* change : changes) {
         if (!mediaIsOpen("Musik")) {
@@ -412,4 +415,24 @@ TEST_F(MediaAudio, ASongAfterACutStartsFromSilence) {
         send("close Tone");
     }
     mciSendString("close Cymbals");
+}
+
+// The end of the program fades the song out as its close asks: the capture
+// falls to silence no faster than a fade, where a device closed at once
+// ends it at full level.
+TEST_F(MediaAudio, TheSongFadesOutBeforeAudioShutsDown) {
+    const QString song = folder->path() + "/held.mid";
+    ASSERT_TRUE(media_test::writeFile(song, heldTone()));
+    ASSERT_TRUE(audioAvailable()) << "no disk audio driver";
+    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+    const Sent s = send("play Musik from 0");
+    const std::optional<qint64> onset = firstAtLeast(s.before, s.after + kMargin + seconds(2), kLoud);
+    ASSERT_TRUE(onset) << "the held note is not heard";
+    const int level = peakBetween(*onset + seconds(0.3), *onset + seconds(0.5));
+    ASSERT_TRUE(reached(*onset + seconds(0.6)));
+    shutdownAudio();  // the whole capture is written once the device is closed
+    const qint64 end = dumpSize() & ~qint64(3);
+    ASSERT_GT(end, *onset + seconds(0.6));
+    EXPECT_LE(largestFallIn(dump(std::max(*onset, end - seconds(0.2)), end), true), level / 3)
+        << "the capture ends in a hard cut (the note's level " << level << ")";
 }
