@@ -60,6 +60,8 @@ constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
 // Silence this long rests the device: an open device costs a thread that
 // feeds it silence.
 constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
+// Far above the largest song (some 40 kB): a larger file is no song.
+constexpr qint64 kSongReadLimit = 1024 * 1024;
 // The frames the synthesizer renders between two ticks of a player.
 constexpr int kSynthBlock = 64;
 // The synthesizer's gain: the level the songs are made for.
@@ -709,11 +711,10 @@ public:
     bool open(const QString& path) override {
         close();
         if (!ensureAudio()) return false;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return false;
+        std::optional<FileHead> head = readHead(path, kSongReadLimit);
+        if (!head || head->cut || head->bytes.isEmpty()) return false;
         auto s = std::make_shared<Song>();
-        s->file = f.readAll();
-        if (s->file.isEmpty()) return false;
+        s->file = std::move(head->bytes);
         song_ = std::move(s);
         return true;
     }

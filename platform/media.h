@@ -33,8 +33,9 @@ public:
 // Returns 0 on success, non-zero on failure (callers of the games ignore it).
 // An open of an alias already open fails, as does any command for an alias
 // that is not open; neither has any other effect. An open whose file cannot
-// be read (missing, a folder, empty) or with no audio leaves the alias
-// closed; a file that turns out not to be a song stays silent.
+// be read (missing, empty, not a regular file, larger than any song at
+// 1 MB) or with no audio leaves the alias closed; nothing waits for the
+// file. A file that turns out not to be a song stays silent.
 // "play" goes on from the current place and plays the song once; after
 // "stop" it resumes, after "seek ... to 0" it starts from the beginning.
 // Songs share one stream: a song that another one took it from starts from

@@ -1,5 +1,6 @@
 #include "platform/media.h"
 
+#include "../odd_files.h"
 #include "media_test_files.h"
 
 #include <QDir>
@@ -277,6 +278,30 @@ TEST_F(MediaDefault, MissingOrBrokenSongsAreSilent) {
     mciSendString("stop Musik");
     mciSendString("close Musik");
     EXPECT_FALSE(mediaIsOpen("Musik"));
+}
+
+// Songs are read as the other files are: a pipe, a device or a file far
+// larger than any song is a missing song, and nothing waits for it.
+TEST_F(MediaDefault, OnlyRegularFilesOfASongsSizeAreRead) {
+    const QString path = dir.path() + "/M01.mid";
+    const QString open = "open " + path + " type sequencer alias Musik";
+    for (const auto& c : odd_files::kAll) {
+        ASSERT_TRUE(odd_files::make(c.kind, path)) << c.what;
+        EXPECT_TRUE(odd_files::guarded(path, [&] { EXPECT_EQ(mciSendString(open), MediaCannotLoad) << c.what; }))
+            << "the open waits on " << c.what;
+        EXPECT_FALSE(mediaIsOpen("Musik")) << c.what;
+        odd_files::remove(path);
+    }
+    QFile big(path);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_EQ(big.write(media_test::midiSong({{60}})), media_test::midiSong({{60}}).size());
+    ASSERT_TRUE(big.resize(100 * 1024 * 1024));  // sparse: no disk taken
+    big.close();
+    EXPECT_EQ(mciSendString(open), MediaCannotLoad) << "a file of 100 MB opens as a song";
+    EXPECT_FALSE(mediaIsOpen("Musik"));
+    ASSERT_TRUE(big.resize(64 * 1024));  // a long song still is one
+    EXPECT_EQ(mciSendString(open), MediaOk);
+    mciSendString("close Musik");
 }
 
 TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
