@@ -25,11 +25,13 @@
 #include <QRegularExpression>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <fluidsynth.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -37,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -115,13 +118,20 @@ Stage& stage() {
 
 bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
 
+// Says once a run, on stderr, why songs are silent: nothing else would tell
+// the player. Songs go on as silence.
+void reportSilentSongs(const std::string& why) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) std::fprintf(stderr, "%s: songs are silent: %s\n", program_invocation_short_name, why.c_str());
+}
+
 // The synthesizer's library is loaded at the first song, not at start: a
 // program with music off never maps it, nor the dozen libraries it brings.
 #define FLUID_FUNCTIONS(X)                                                                         \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
-    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) X(fluid_synth_sfload)     \
-    X(fluid_synth_set_gain) X(fluid_synth_write_float) X(fluid_synth_system_reset)                 \
-    X(fluid_synth_all_sounds_off) X(fluid_synth_get_active_voice_count)                            \
+    X(fluid_settings_copystr) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) \
+    X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                       \
+    X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_get_active_voice_count) \
     X(new_fluid_player) X(delete_fluid_player)                                                     \
     X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)   \
     X(fluid_set_log_function)
@@ -135,18 +145,24 @@ struct FluidLibrary {
     void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
 };
 
-// Null where the library cannot be had: songs are silence then.
+// Null where the library cannot be had (songs are silence then), with the
+// reason told.
 const FluidLibrary* loadFluid() {
     static const FluidLibrary* const loaded = []() -> const FluidLibrary* {
         void* lib = dlopen(PLATFORM_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
+        if (!lib) {
+            reportSilentSongs(dlerror());
+            return nullptr;
+        }
         auto* f = new FluidLibrary;
-        bool whole = true;
-#define FLUID_LOOKUP(name) whole = whole && (f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)));
+        const char* missing = nullptr;
+#define FLUID_LOOKUP(name) \
+    if (!missing && !(f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)))) missing = #name;
         FLUID_FUNCTIONS(FLUID_LOOKUP)
         FLUID_LOOKUP(fluid_synth_set_sample_rate)
 #undef FLUID_LOOKUP
-        if (!whole) {
+        if (missing) {
+            reportSilentSongs(std::string(PLATFORM_FLUIDSYNTH_LIBRARY " lacks ") + missing);
             delete f;
             dlclose(lib);
             return nullptr;
@@ -566,7 +582,9 @@ bool ensureAudio() {
 
 // ---- The synthesizer -------------------------------------------------------
 
-enum class SynthState { None, Building, Built };
+// Failed: no synthesizer can be had until the next audio start; songs are
+// silence.
+enum class SynthState { None, Building, Built, Failed };
 std::atomic<SynthState> synthState{SynthState::None};  // set on the mixer thread
 
 struct Song;
@@ -574,19 +592,46 @@ std::shared_ptr<Song>& waitingStart();  // the song to start once the synthesize
 
 void startSong(const std::shared_ptr<Song>& song);
 
+// Loads the soundfonts, and the library's own default after them when none
+// of them loads; false, with the reason told, when none does.
+bool loadSoundFonts(const FluidLibrary& f, fluid_synth_t* synth) {
+    QStringList fonts = midiSoundFonts();
+    bool loaded = false;
+    for (const QString& font : fonts)
+        loaded = f.fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED || loaded;
+    if (loaded) return true;
+    char fallback[4096] = {};
+    if (f.fluid_settings_copystr(f.fluid_synth_get_settings(synth), "synth.default-soundfont", fallback,
+                                 sizeof fallback) == FLUID_OK &&
+        fallback[0] && !fonts.contains(QFile::decodeName(fallback))) {
+        if (f.fluid_synth_sfload(synth, fallback, 1) != FLUID_FAILED) return true;
+        fonts << QFile::decodeName(fallback);
+    }
+    reportSilentSongs(fonts.isEmpty() ? std::string("no General MIDI soundfont found")
+                                      : "no soundfont loads (" + fonts.join(", ").toStdString() + ")");
+    return false;
+}
+
 fluid_synth_t* buildSynth() {
     const FluidLibrary* f = loadFluid();
     if (!f) return nullptr;
     fluid_settings_t* settings = f->new_fluid_settings();
-    if (!settings) return nullptr;
-    f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-    f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fluid_synth_t* synth = f->new_fluid_synth(settings);
+    fluid_synth_t* synth = nullptr;
+    if (settings) {
+        f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+        f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        synth = f->new_fluid_synth(settings);
+    }
     if (!synth) {
+        if (settings) f->delete_fluid_settings(settings);
+        reportSilentSongs("the synthesizer cannot be built");
+        return nullptr;
+    }
+    if (!loadSoundFonts(*f, synth)) {
+        f->delete_fluid_synth(synth);
         f->delete_fluid_settings(settings);
         return nullptr;
     }
-    for (const QString& font : midiSoundFonts()) f->fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1);
     f->fluid_synth_set_gain(synth, kSongGain);
     return synth;
 }
@@ -609,8 +654,9 @@ void requestSynth() {
                 StageLock g;
                 stage().synth = synth;
             }
-            synthState = SynthState::Built;
-            if (std::shared_ptr<Song> song = std::move(waitingStart())) startSong(song);
+            synthState = synth ? SynthState::Built : SynthState::Failed;
+            std::shared_ptr<Song> song = std::move(waitingStart());
+            if (synth && song) startSong(song);
         });
     });
 }
@@ -659,13 +705,13 @@ void startSong(const std::shared_ptr<Song>& song) {
     if (stageOwner() && stageOwner() != song) releaseStage(*stageOwner());
     releaseStage(*song);
     stageOwner() = song;
+    if (synthState == SynthState::Failed) return;  // silence
     if (synthState != SynthState::Built) {
         waitingStart() = song;
         requestSynth();
         return;
     }
     Stage& s = stage();
-    if (!s.synth) return;  // no synthesizer to be had: silence
     wakeDevice();
     StageLock g;
     song->player = fluid().new_fluid_player(s.synth);

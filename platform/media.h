@@ -61,6 +61,7 @@ void closeAllMedia();
 bool mediaIsOpen(const QString& alias);
 // True while alias is open and a start would begin at once; until then a
 // start begins as soon as the synthesizer is built (for tests and benchmarks).
+// Never while no synthesizer can be had: songs are silence then.
 bool mediaIsReady(const QString& alias);
 // Waits until the mixer has carried out every command and sound asked for so
 // far, a start that waits for the synthesizer included; commands and sounds
@@ -96,7 +97,12 @@ void shutdownAudio();
 // The soundfonts songs are played with, in loading order: the user's
 // SDL_SOUNDFONTS (';' between files) where those files exist, else the
 // system's default General MIDI soundfont, else the small one; empty when
-// none is installed.
+// none is installed. When none of them loads, the synthesizer's library
+// tries its own default soundfont.
+//
+// Songs with no synthesizer (its library missing, no soundfont loading, the
+// synthesizer not built) are silence; one line on stderr, once a run, says
+// what is missing.
 QStringList midiSoundFonts();
 
 }  // namespace platform

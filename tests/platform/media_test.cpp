@@ -321,12 +321,25 @@ TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
     EXPECT_EQ(mciSendString("play Musik from 0 notify"), MediaOk);
 }
 
+// Restores the user's SDL_SOUNDFONTS, which a test changes.
+class SoundFontsSetting {
+public:
+    SoundFontsSetting() : saved_(qgetenv("SDL_SOUNDFONTS")), wasSet_(qEnvironmentVariableIsSet("SDL_SOUNDFONTS")) {}
+    ~SoundFontsSetting() {
+        if (wasSet_) qputenv("SDL_SOUNDFONTS", saved_);
+        else qunsetenv("SDL_SOUNDFONTS");
+    }
+
+private:
+    QByteArray saved_;
+    bool wasSet_;
+};
+
 // The user's soundfonts where they exist, else the system's.
 TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
     const QString mine = put("mine.sf2", "a soundfont"), other = put("other.sf2", "another");
     const QString missing = dir.path() + "/missing.sf2";
-    const QByteArray saved = qgetenv("SDL_SOUNDFONTS");
-    const bool wasSet = qEnvironmentVariableIsSet("SDL_SOUNDFONTS");
+    const SoundFontsSetting restored;
     qunsetenv("SDL_SOUNDFONTS");
     const QStringList system = midiSoundFonts();
     ASSERT_EQ(system.size(), 1) << "no General MIDI soundfont installed";
@@ -346,8 +359,24 @@ TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
         else qunsetenv("SDL_SOUNDFONTS");
         EXPECT_EQ(midiSoundFonts(), c.fonts) << c.user.value_or("(unset)").toStdString();
     }
-    if (wasSet) qputenv("SDL_SOUNDFONTS", saved);
-    else qunsetenv("SDL_SOUNDFONTS");
+}
+
+// A soundfont of the user's that does not load leaves the synthesizer the
+// library's own default soundfont (the system's General MIDI one here).
+TEST_F(MediaDefault, ASoundFontThatDoesNotLoadGivesWayToTheLibrarysDefault) {
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
+    const QString broken = put("mine.sf2", "not a soundfont");
+    const SoundFontsSetting restored;
+    qunsetenv("SDL_SOUNDFONTS");
+    if (midiSoundFonts().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    qputenv("SDL_SOUNDFONTS", QFile::encodeName(broken));
+    shutdownAudio();
+    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+    EXPECT_EQ(mciSendString("play Musik"), MediaOk);
+    settleMedia();
+    EXPECT_TRUE(mediaIsReady("Musik")) << "no synthesizer without the user's soundfont";
+    EXPECT_EQ(mciSendString("close Musik"), MediaOk);
+    shutdownAudio();
 }
 
 // The status of the one open audio device, by its id among SDL's; stopped
