@@ -143,6 +143,9 @@ struct FluidLibrary {
     // Marked deprecated in the headers (its own name would warn); the one
     // call that clears the reverb and chorus of this library.
     void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
+    // The library's threading runtime, where it has one. Its setting holds
+    // for the thread that makes it.
+    void (*omp_set_num_threads)(int) = nullptr;
 };
 
 // Null where the library cannot be had (songs are silence then), with the
@@ -167,12 +170,9 @@ const FluidLibrary* loadFluid() {
             dlclose(lib);
             return nullptr;
         }
+        f->omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(lib, "omp_set_num_threads"));
         // A song file that is no song is silence, not a message.
         for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) f->fluid_set_log_function(level, nullptr, nullptr);
-        // The library loads soundfonts with a team of threads, one a core,
-        // that stay idle for good afterwards: one thread does it.
-        using SetThreads = void (*)(int);
-        if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(lib, "omp_set_num_threads"))) setThreads(1);
         return f;
     }();
     return loaded;
@@ -337,22 +337,27 @@ int runJobs(void* data) {
     return 0;
 }
 
-void start(JobThread& t) {
+bool start(JobThread& t) {
     std::lock_guard<std::mutex> g(t.lock);
-    if (t.thread) return;
+    if (t.thread) return true;
     t.quit = false;
     t.thread = SDL_CreateThread(runJobs, t.name, &t);
+    return t.thread != nullptr;
 }
 
-void post(JobThread& t, std::function<void()> job) {
-    start(t);
+// Queues the job; false, with nothing queued, when the thread cannot start:
+// a job kept for a later thread could outlive what it points to.
+bool post(JobThread& t, std::function<void()> job) {
+    if (!start(t)) return false;
     {
         std::lock_guard<std::mutex> g(t.lock);
         t.jobs.push_back(std::move(job));
     }
     t.wake.notify_one();
+    return true;
 }
 
+// The mixer runs from the audio start to its shutdown.
 void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
 
 // Waits until the thread has run everything posted to it.
@@ -562,11 +567,11 @@ bool ensureAudio() {
 
     mixer().whileIdle = restWhenQuiet;
     bool opened = false;
-    onMixer([&opened] {
+    const bool posted = post(mixer(), [&opened] {
         opened = openDevice();
         output().quietSince = std::chrono::steady_clock::now();
     });
-    drain(mixer());
+    if (posted) drain(mixer());
     if (!opened) {
         stop(mixer());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -615,6 +620,10 @@ bool loadSoundFonts(const FluidLibrary& f, fluid_synth_t* synth) {
 fluid_synth_t* buildSynth() {
     const FluidLibrary* f = loadFluid();
     if (!f) return nullptr;
+    // The library loads soundfonts with a team of threads, one a core, that
+    // stay idle for good afterwards: one thread does it. Told at every
+    // build: the building thread is a new one after an audio restart.
+    if (f->omp_set_num_threads) f->omp_set_num_threads(1);
     fluid_settings_t* settings = f->new_fluid_settings();
     fluid_synth_t* synth = nullptr;
     if (settings) {
@@ -647,7 +656,7 @@ void freeSynth(fluid_synth_t* synth) {
 void requestSynth() {
     if (synthState != SynthState::None) return;
     synthState = SynthState::Building;
-    post(builder(), [] {
+    const bool posted = post(builder(), [] {
         fluid_synth_t* synth = buildSynth();
         onMixer([synth] {
             {
@@ -659,6 +668,11 @@ void requestSynth() {
             if (synth && song) startSong(song);
         });
     });
+    if (!posted) {
+        synthState = SynthState::Failed;
+        waitingStart().reset();
+        reportSilentSongs("no thread to build the synthesizer");
+    }
 }
 
 // ---- Songs, on the mixer thread --------------------------------------------

@@ -6,10 +6,19 @@
 #include "media_test_files.h"
 
 #include <QTemporaryDir>
+#include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// A job left queued for a thread that never started would write into a call
+// long returned: the sanitizer sees such writes only with this on.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=1"; }
+#endif
+#endif
 
 using namespace platform;
 
@@ -43,4 +52,14 @@ TEST_F(MediaStart, WithoutTheSynthesizersLibrarySongsAreSilentAndOneLineSaysWhy)
     EXPECT_EQ(said.find(": songs are silent: "), said.rfind(": songs are silent: ")) << said;
     EXPECT_NE(said.find("libfluidsynth-absent.so.3"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// A mixer thread that cannot start fails the audio start and leaves nothing
+// queued behind; once threads can be had, audio starts as before.
+TEST_F(MediaStart, AMixerThreadThatCannotStartFailsTheAudioStart) {
+    SDL_SetHint(SDL_HINT_THREAD_STACK_SIZE, "1125899906842624");  // a petabyte: no thread starts
+    EXPECT_FALSE(audioAvailable());
+    SDL_SetHint(SDL_HINT_THREAD_STACK_SIZE, nullptr);
+    shutdownAudio();
+    EXPECT_TRUE(audioAvailable());
 }

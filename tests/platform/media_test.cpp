@@ -448,6 +448,33 @@ TEST_F(MediaDefault, TheSynthesizerIsBuiltAtTheFirstStart) {
     EXPECT_EQ(mciSendString("close Musik"), MediaOk);
 }
 
+// The threads of this process by the name they were given.
+int threadsNamed(const QByteArray& name) {
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ++count;
+    }
+    return count;
+}
+
+// The synthesizer's library loads a soundfont with a team of threads, one a
+// core, that stay for good, unless the thread that builds the synthesizer
+// asks for one; that thread is a new one at every audio start. Its team
+// would bear its name.
+TEST_F(MediaDefault, EveryBuildOfTheSynthesizerTakesOneThread) {
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
+    for (int start = 0; start < 2; ++start) {  // the second is a restart, whichever test built first
+        shutdownAudio();
+        ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+        ASSERT_EQ(mciSendString("play Musik"), MediaOk);
+        settleMedia();
+        ASSERT_TRUE(mediaIsReady("Musik"));
+        EXPECT_EQ(threadsNamed("synth"), 1) << "start " << start;
+        EXPECT_EQ(mciSendString("close Musik"), MediaOk);
+    }
+}
+
 TEST_F(MediaDefault, NoAudioDeviceMeansSilence) {
     const QString song = put("M01.mid", media_test::midiSong({{60}}));
     const QString wave = put("S01", media_test::sineWave());
