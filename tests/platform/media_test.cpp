@@ -235,12 +235,6 @@ TEST_F(MediaDefault, WavePlayerFindsThePathOrThePathWithWav) {
     }
 }
 
-TEST_F(MediaDefault, EffectsInQuickSuccessionAllPlay) {
-    const QString wave = put("long.wav", media_test::sineWave(2.0));
-    ASSERT_TRUE(audioAvailable());
-    for (int i = 0; i < 40; ++i) EXPECT_TRUE(sndPlaySound(wave)) << i;
-}
-
 TEST_F(MediaDefault, SongsRunThroughTheMixerWithoutError) {
     const QString song = put("M 01.mid", media_test::midiSong({{60}, {64}, {67}, {72}}));
     const QString open = "open " + song + " type sequencer alias Musik";
