@@ -89,8 +89,8 @@ void setSoundHook(std::function<void(const QString& resolvedPath)> hook);
 // starts a new file at every opening, is paused instead).
 // audioAvailable opens it if need be and tells whether it is open; after a
 // failed start it stays silent until shutdownAudio. shutdownAudio closes every
-// alias, lets the song's fade-out play (a few tens of milliseconds at most),
-// drops the cached waves and closes the device; later use opens it anew.
+// alias, lets the song's fade-out play (waiting 200 ms at most), drops the
+// cached waves and closes the device; later use opens it anew.
 bool audioAvailable();
 void shutdownAudio();
 
