@@ -279,6 +279,8 @@ TEST_F(MediaDefault, MissingOrBrokenSongsAreSilent) {
 TEST_F(MediaDefault, OnlyRegularFilesOfASongsSizeAreRead) {
     const QString path = dir.path() + "/M01.mid";
     const QString open = "open " + path + " type sequencer alias Musik";
+    // Started here: SDL keeps what it starts on a thread not its own for good.
+    ASSERT_TRUE(audioAvailable());
     for (const auto& c : odd_files::kAll) {
         ASSERT_TRUE(odd_files::make(c.kind, path)) << c.what;
         EXPECT_TRUE(odd_files::guarded(path, [&] { EXPECT_EQ(mciSendString(open), MediaCannotLoad) << c.what; }))
