@@ -25,17 +25,21 @@
 #include <QRegularExpression>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <fluidsynth.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -53,9 +57,14 @@ constexpr int kEffectFadeFrames = kRate * 5 / 1000;
 // A song that has played out still rings; it is rendered until its voices
 // have been silent this long (its reverb dies meanwhile).
 constexpr int kTailBuffers = kRate / kBufferFrames;
+// At the end of the program a song's fade-out is waited for this long at
+// most before the device closes: a stalled device must not hold the end.
+constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
 // Silence this long rests the device: an open device costs a thread that
 // feeds it silence.
 constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
+// Far above the largest song (some 40 kB): a larger file is no song.
+constexpr qint64 kSongReadLimit = 1024 * 1024;
 // The frames the synthesizer renders between two ticks of a player.
 constexpr int kSynthBlock = 64;
 // The synthesizer's gain: the level the songs are made for.
@@ -94,6 +103,8 @@ struct Stage {
     int quietBuffers = 0;  // since the player was done and no voice sounded
     bool ended = false;    // played out and died away: nothing to render
 
+    uint64_t buffers = 0;  // handed to the device so far
+
     float left[kBufferFrames] = {};
     float right[kBufferFrames] = {};
     int32_t mix[kBufferFrames * kChannels] = {};
@@ -107,13 +118,21 @@ Stage& stage() {
 
 bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
 
+// Says once a run, on stderr, why songs are silent: nothing else would tell
+// the player. Songs go on as silence.
+void reportSilentSongs(const std::string& why) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) std::fprintf(stderr, "%s: songs are silent: %s\n", program_invocation_short_name, why.c_str());
+}
+
 // The synthesizer's library is loaded at the first song, not at start: a
 // program with music off never maps it, nor the dozen libraries it brings.
 #define FLUID_FUNCTIONS(X)                                                                         \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
-    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) X(fluid_synth_sfload)     \
-    X(fluid_synth_set_gain) X(fluid_synth_write_float) X(fluid_synth_system_reset)                 \
-    X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)               \
+    X(fluid_settings_copystr) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) \
+    X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                       \
+    X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_get_active_voice_count) \
+    X(new_fluid_player) X(delete_fluid_player)                                                     \
     X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)   \
     X(fluid_set_log_function)
 
@@ -121,29 +140,39 @@ struct FluidLibrary {
 #define FLUID_POINTER(name) decltype(&::name) name = nullptr;
     FLUID_FUNCTIONS(FLUID_POINTER)
 #undef FLUID_POINTER
+    // Marked deprecated in the headers (its own name would warn); the one
+    // call that clears the reverb and chorus of this library.
+    void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
+    // The library's threading runtime, where it has one. Its setting holds
+    // for the thread that makes it.
+    void (*omp_set_num_threads)(int) = nullptr;
 };
 
-// Null where the library cannot be had: songs are silence then.
+// Null where the library cannot be had (songs are silence then), with the
+// reason told.
 const FluidLibrary* loadFluid() {
     static const FluidLibrary* const loaded = []() -> const FluidLibrary* {
         void* lib = dlopen(PLATFORM_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
+        if (!lib) {
+            reportSilentSongs(dlerror());
+            return nullptr;
+        }
         auto* f = new FluidLibrary;
-        bool whole = true;
-#define FLUID_LOOKUP(name) whole = whole && (f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)));
+        const char* missing = nullptr;
+#define FLUID_LOOKUP(name) \
+    if (!missing && !(f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)))) missing = #name;
         FLUID_FUNCTIONS(FLUID_LOOKUP)
+        FLUID_LOOKUP(fluid_synth_set_sample_rate)
 #undef FLUID_LOOKUP
-        if (!whole) {
+        if (missing) {
+            reportSilentSongs(std::string(PLATFORM_FLUIDSYNTH_LIBRARY " lacks ") + missing);
             delete f;
             dlclose(lib);
             return nullptr;
         }
+        f->omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(lib, "omp_set_num_threads"));
         // A song file that is no song is silence, not a message.
         for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) f->fluid_set_log_function(level, nullptr, nullptr);
-        // The library loads soundfonts with a team of threads, one a core,
-        // that stay idle for good afterwards: one thread does it.
-        using SetThreads = void (*)(int);
-        if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(lib, "omp_set_num_threads"))) setThreads(1);
         return f;
     }();
     return loaded;
@@ -158,16 +187,29 @@ bool stageSounds(const Stage& s) {
            songAudible(s);
 }
 
+// Leaves the synthesizer as a new one: no voice, no controller and no echo
+// of the song that played. The reset alone keeps the voices sounding, and the
+// reverb and chorus ring for seconds: a song started among them opened with
+// ticks. Rebuilding the effects at the rate they run at clears them. The
+// blocks rendered meanwhile are not heard.
+void silenceSynth(Stage& s) {
+    const FluidLibrary& f = fluid();
+    const auto renderUnheard = [&] { f.fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1); };
+    renderUnheard();  // a stopped player silences every channel at its next tick: let it pass
+    f.fluid_synth_system_reset(s.synth);
+    f.fluid_synth_all_sounds_off(s.synth, -1);
+    renderUnheard();  // the voices go
+    f.fluid_synth_set_sample_rate(s.synth, float(kRate));
+    renderUnheard();  // what the synthesizer had rendered ahead of the clear
+}
+
 // Puts the wanted song on the stage. Called when the one there is silent.
 void changeSong(Stage& s) {
     if (s.player != s.wantPlayer) {
         if (s.player) {
-            // A stopped player silences every channel at its next tick: let
-            // that tick pass (one block, unheard) before the new song begins.
             fluid().fluid_player_stop(s.player);
-            fluid().fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1);
+            silenceSynth(s);
         }
-        if (s.synth) fluid().fluid_synth_system_reset(s.synth);  // no voice or reverb of the old song
         s.player = s.wantPlayer;
         s.ended = false;
         s.quietBuffers = 0;
@@ -222,6 +264,7 @@ void renderEffect(Stage& s, int frames) {
 // The device's callback.
 void render(void* data, Uint8* stream, int len) {
     Stage& s = *static_cast<Stage*>(data);
+    ++s.buffers;
     auto* out = reinterpret_cast<int16_t*>(stream);
     for (int left = len / int(sizeof(int16_t) * kChannels); left > 0;) {
         const int frames = std::min(left, kBufferFrames);
@@ -294,22 +337,27 @@ int runJobs(void* data) {
     return 0;
 }
 
-void start(JobThread& t) {
+bool start(JobThread& t) {
     std::lock_guard<std::mutex> g(t.lock);
-    if (t.thread) return;
+    if (t.thread) return true;
     t.quit = false;
     t.thread = SDL_CreateThread(runJobs, t.name, &t);
+    return t.thread != nullptr;
 }
 
-void post(JobThread& t, std::function<void()> job) {
-    start(t);
+// Queues the job; false, with nothing queued, when the thread cannot start:
+// a job kept for a later thread could outlive what it points to.
+bool post(JobThread& t, std::function<void()> job) {
+    if (!start(t)) return false;
     {
         std::lock_guard<std::mutex> g(t.lock);
         t.jobs.push_back(std::move(job));
     }
     t.wake.notify_one();
+    return true;
 }
 
+// The mixer runs from the audio start to its shutdown.
 void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
 
 // Waits until the thread has run everything posted to it.
@@ -419,6 +467,27 @@ void closeDevice() {
     sweepPlayers();
 }
 
+// Lets the callback play a song's fade-out to its end, so that closing the
+// device cuts nothing. Two buffers of silence follow it: a device may drop
+// what it was handed last when it is closed.
+void awaitSongFadeOut() {
+    const Output& o = output();
+    if (!o.device || o.paused) return;
+    const auto until = std::chrono::steady_clock::now() + kFadeOutAtEnd;
+    std::optional<uint64_t> silentFrom;
+    for (;;) {
+        {
+            StageLock g;
+            const Stage& s = stage();
+            if (songAudible(s)) silentFrom.reset();
+            else if (!silentFrom) silentFrom = s.buffers;
+            else if (s.buffers >= *silentFrom + 2) return;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
+        SDL_Delay(2);
+    }
+}
+
 // Something is to be heard: the device plays before the change is made.
 void wakeDevice() {
     output().quietSince = std::chrono::steady_clock::now();
@@ -498,11 +567,11 @@ bool ensureAudio() {
 
     mixer().whileIdle = restWhenQuiet;
     bool opened = false;
-    onMixer([&opened] {
+    const bool posted = post(mixer(), [&opened] {
         opened = openDevice();
         output().quietSince = std::chrono::steady_clock::now();
     });
-    drain(mixer());
+    if (posted) drain(mixer());
     if (!opened) {
         stop(mixer());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -518,7 +587,9 @@ bool ensureAudio() {
 
 // ---- The synthesizer -------------------------------------------------------
 
-enum class SynthState { None, Building, Built };
+// Failed: no synthesizer can be had until the next audio start; songs are
+// silence.
+enum class SynthState { None, Building, Built, Failed };
 std::atomic<SynthState> synthState{SynthState::None};  // set on the mixer thread
 
 struct Song;
@@ -526,19 +597,50 @@ std::shared_ptr<Song>& waitingStart();  // the song to start once the synthesize
 
 void startSong(const std::shared_ptr<Song>& song);
 
+// Loads the soundfonts, and the library's own default after them when none
+// of them loads; false, with the reason told, when none does.
+bool loadSoundFonts(const FluidLibrary& f, fluid_synth_t* synth) {
+    QStringList fonts = midiSoundFonts();
+    bool loaded = false;
+    for (const QString& font : fonts)
+        loaded = f.fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED || loaded;
+    if (loaded) return true;
+    char fallback[4096] = {};
+    if (f.fluid_settings_copystr(f.fluid_synth_get_settings(synth), "synth.default-soundfont", fallback,
+                                 sizeof fallback) == FLUID_OK &&
+        fallback[0] && !fonts.contains(QFile::decodeName(fallback))) {
+        if (f.fluid_synth_sfload(synth, fallback, 1) != FLUID_FAILED) return true;
+        fonts << QFile::decodeName(fallback);
+    }
+    reportSilentSongs(fonts.isEmpty() ? std::string("no General MIDI soundfont found")
+                                      : "no soundfont loads (" + fonts.join(", ").toStdString() + ")");
+    return false;
+}
+
 fluid_synth_t* buildSynth() {
     const FluidLibrary* f = loadFluid();
     if (!f) return nullptr;
+    // The library loads soundfonts with a team of threads, one a core, that
+    // stay idle for good afterwards: one thread does it. Told at every
+    // build: the building thread is a new one after an audio restart.
+    if (f->omp_set_num_threads) f->omp_set_num_threads(1);
     fluid_settings_t* settings = f->new_fluid_settings();
-    if (!settings) return nullptr;
-    f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-    f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fluid_synth_t* synth = f->new_fluid_synth(settings);
+    fluid_synth_t* synth = nullptr;
+    if (settings) {
+        f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+        f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        synth = f->new_fluid_synth(settings);
+    }
     if (!synth) {
+        if (settings) f->delete_fluid_settings(settings);
+        reportSilentSongs("the synthesizer cannot be built");
+        return nullptr;
+    }
+    if (!loadSoundFonts(*f, synth)) {
+        f->delete_fluid_synth(synth);
         f->delete_fluid_settings(settings);
         return nullptr;
     }
-    for (const QString& font : midiSoundFonts()) f->fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1);
     f->fluid_synth_set_gain(synth, kSongGain);
     return synth;
 }
@@ -554,17 +656,23 @@ void freeSynth(fluid_synth_t* synth) {
 void requestSynth() {
     if (synthState != SynthState::None) return;
     synthState = SynthState::Building;
-    post(builder(), [] {
+    const bool posted = post(builder(), [] {
         fluid_synth_t* synth = buildSynth();
         onMixer([synth] {
             {
                 StageLock g;
                 stage().synth = synth;
             }
-            synthState = SynthState::Built;
-            if (std::shared_ptr<Song> song = std::move(waitingStart())) startSong(song);
+            synthState = synth ? SynthState::Built : SynthState::Failed;
+            std::shared_ptr<Song> song = std::move(waitingStart());
+            if (synth && song) startSong(song);
         });
     });
+    if (!posted) {
+        synthState = SynthState::Failed;
+        waitingStart().reset();
+        reportSilentSongs("no thread to build the synthesizer");
+    }
 }
 
 // ---- Songs, on the mixer thread --------------------------------------------
@@ -611,13 +719,13 @@ void startSong(const std::shared_ptr<Song>& song) {
     if (stageOwner() && stageOwner() != song) releaseStage(*stageOwner());
     releaseStage(*song);
     stageOwner() = song;
+    if (synthState == SynthState::Failed) return;  // silence
     if (synthState != SynthState::Built) {
         waitingStart() = song;
         requestSynth();
         return;
     }
     Stage& s = stage();
-    if (!s.synth) return;  // no synthesizer to be had: silence
     wakeDevice();
     StageLock g;
     song->player = fluid().new_fluid_player(s.synth);
@@ -663,11 +771,10 @@ public:
     bool open(const QString& path) override {
         close();
         if (!ensureAudio()) return false;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return false;
+        std::optional<FileHead> head = readHead(path, kSongReadLimit);
+        if (!head || head->cut || head->bytes.isEmpty()) return false;
         auto s = std::make_shared<Song>();
-        s->file = f.readAll();
-        if (s->file.isEmpty()) return false;
+        s->file = std::move(head->bytes);
         song_ = std::move(s);
         return true;
     }
@@ -894,8 +1001,10 @@ void shutdownAudio() {
     closeAllMedia();
     Audio& a = audio();
     if (a.state == AudioState::Open) {
-        // The device goes first: a program that ends leaves it at once.
+        // The device goes first, once the song has faded out as its close
+        // asks: a program that ends leaves it at once.
         onMixer([] {
+            awaitSongFadeOut();
             closeDevice();
             sweepPlayers();
         });

@@ -33,13 +33,15 @@ public:
 // Returns 0 on success, non-zero on failure (callers of the games ignore it).
 // An open of an alias already open fails, as does any command for an alias
 // that is not open; neither has any other effect. An open whose file cannot
-// be read (missing, a folder, empty) or with no audio leaves the alias
-// closed; a file that turns out not to be a song stays silent.
+// be read (missing, empty, not a regular file, larger than any song at
+// 1 MB) or with no audio leaves the alias closed; nothing waits for the
+// file. A file that turns out not to be a song stays silent.
 // "play" goes on from the current place and plays the song once; after
 // "stop" it resumes, after "seek ... to 0" it starts from the beginning.
 // Songs share one stream: a song that another one took it from starts from
-// its beginning at its next "play". Every stop, halt and restart fades the
-// song out over 20 ms, every start and resume fades it in.
+// its beginning at its next "play", and nothing of the song before it (its
+// voices, reverb or chorus) sounds on into it. Every stop, halt and restart
+// fades the song out over 20 ms, every start and resume fades it in.
 // No command waits for the synthesizer to be built: a start asked for before
 // that begins as soon as it is.
 int mciSendString(const QString& command);
@@ -59,6 +61,7 @@ void closeAllMedia();
 bool mediaIsOpen(const QString& alias);
 // True while alias is open and a start would begin at once; until then a
 // start begins as soon as the synthesizer is built (for tests and benchmarks).
+// Never while no synthesizer can be had: songs are silence then.
 bool mediaIsReady(const QString& alias);
 // Waits until the mixer has carried out every command and sound asked for so
 // far, a start that waits for the synthesizer included; commands and sounds
@@ -86,14 +89,20 @@ void setSoundHook(std::function<void(const QString& resolvedPath)> hook);
 // starts a new file at every opening, is paused instead).
 // audioAvailable opens it if need be and tells whether it is open; after a
 // failed start it stays silent until shutdownAudio. shutdownAudio closes every
-// alias, drops the cached waves and closes the device; later use opens it anew.
+// alias, lets the song's fade-out play (waiting 200 ms at most), drops the
+// cached waves and closes the device; later use opens it anew.
 bool audioAvailable();
 void shutdownAudio();
 
 // The soundfonts songs are played with, in loading order: the user's
 // SDL_SOUNDFONTS (';' between files) where those files exist, else the
 // system's default General MIDI soundfont, else the small one; empty when
-// none is installed.
+// none is installed. When none of them loads, the synthesizer's library
+// tries its own default soundfont.
+//
+// Songs with no synthesizer (its library missing, no soundfont loading, the
+// synthesizer not built) are silence; one line on stderr, once a run, says
+// what is missing.
 QStringList midiSoundFonts();
 
 }  // namespace platform

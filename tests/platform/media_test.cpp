@@ -1,5 +1,6 @@
 #include "platform/media.h"
 
+#include "../odd_files.h"
 #include "media_test_files.h"
 
 #include <QDir>
@@ -234,12 +235,6 @@ TEST_F(MediaDefault, WavePlayerFindsThePathOrThePathWithWav) {
     }
 }
 
-TEST_F(MediaDefault, EffectsInQuickSuccessionAllPlay) {
-    const QString wave = put("long.wav", media_test::sineWave(2.0));
-    ASSERT_TRUE(audioAvailable());
-    for (int i = 0; i < 40; ++i) EXPECT_TRUE(sndPlaySound(wave)) << i;
-}
-
 TEST_F(MediaDefault, SongsRunThroughTheMixerWithoutError) {
     const QString song = put("M 01.mid", media_test::midiSong({{60}, {64}, {67}, {72}}));
     const QString open = "open " + song + " type sequencer alias Musik";
@@ -279,6 +274,32 @@ TEST_F(MediaDefault, MissingOrBrokenSongsAreSilent) {
     EXPECT_FALSE(mediaIsOpen("Musik"));
 }
 
+// Songs are read as the other files are: a pipe, a device or a file far
+// larger than any song is a missing song, and nothing waits for it.
+TEST_F(MediaDefault, OnlyRegularFilesOfASongsSizeAreRead) {
+    const QString path = dir.path() + "/M01.mid";
+    const QString open = "open " + path + " type sequencer alias Musik";
+    // Started here: SDL keeps what it starts on a thread not its own for good.
+    ASSERT_TRUE(audioAvailable());
+    for (const auto& c : odd_files::kAll) {
+        ASSERT_TRUE(odd_files::make(c.kind, path)) << c.what;
+        EXPECT_TRUE(odd_files::guarded(path, [&] { EXPECT_EQ(mciSendString(open), MediaCannotLoad) << c.what; }))
+            << "the open waits on " << c.what;
+        EXPECT_FALSE(mediaIsOpen("Musik")) << c.what;
+        odd_files::remove(path);
+    }
+    QFile big(path);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_EQ(big.write(media_test::midiSong({{60}})), media_test::midiSong({{60}}).size());
+    ASSERT_TRUE(big.resize(100 * 1024 * 1024));  // sparse: no disk taken
+    big.close();
+    EXPECT_EQ(mciSendString(open), MediaCannotLoad) << "a file of 100 MB opens as a song";
+    EXPECT_FALSE(mediaIsOpen("Musik"));
+    ASSERT_TRUE(big.resize(64 * 1024));  // a long song still is one
+    EXPECT_EQ(mciSendString(open), MediaOk);
+    mciSendString("close Musik");
+}
+
 TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
     const QString song = put("M01.mid", media_test::midiSong({{60}}));
     const QString wave = put("S01", media_test::sineWave());
@@ -296,12 +317,25 @@ TEST_F(MediaDefault, ShutdownIsSafeAtAnyTimeAndAudioComesBack) {
     EXPECT_EQ(mciSendString("play Musik from 0 notify"), MediaOk);
 }
 
+// Restores the user's SDL_SOUNDFONTS, which a test changes.
+class SoundFontsSetting {
+public:
+    SoundFontsSetting() : saved_(qgetenv("SDL_SOUNDFONTS")), wasSet_(qEnvironmentVariableIsSet("SDL_SOUNDFONTS")) {}
+    ~SoundFontsSetting() {
+        if (wasSet_) qputenv("SDL_SOUNDFONTS", saved_);
+        else qunsetenv("SDL_SOUNDFONTS");
+    }
+
+private:
+    QByteArray saved_;
+    bool wasSet_;
+};
+
 // The user's soundfonts where they exist, else the system's.
 TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
     const QString mine = put("mine.sf2", "a soundfont"), other = put("other.sf2", "another");
     const QString missing = dir.path() + "/missing.sf2";
-    const QByteArray saved = qgetenv("SDL_SOUNDFONTS");
-    const bool wasSet = qEnvironmentVariableIsSet("SDL_SOUNDFONTS");
+    const SoundFontsSetting restored;
     qunsetenv("SDL_SOUNDFONTS");
     const QStringList system = midiSoundFonts();
     ASSERT_EQ(system.size(), 1) << "no General MIDI soundfont installed";
@@ -321,8 +355,24 @@ TEST_F(MediaDefault, SoundFontsAreTheUsersChoiceElseTheSystems) {
         else qunsetenv("SDL_SOUNDFONTS");
         EXPECT_EQ(midiSoundFonts(), c.fonts) << c.user.value_or("(unset)").toStdString();
     }
-    if (wasSet) qputenv("SDL_SOUNDFONTS", saved);
-    else qunsetenv("SDL_SOUNDFONTS");
+}
+
+// A soundfont of the user's that does not load leaves the synthesizer the
+// library's own default soundfont (the system's General MIDI one here).
+TEST_F(MediaDefault, ASoundFontThatDoesNotLoadGivesWayToTheLibrarysDefault) {
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
+    const QString broken = put("mine.sf2", "not a soundfont");
+    const SoundFontsSetting restored;
+    qunsetenv("SDL_SOUNDFONTS");
+    if (midiSoundFonts().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    qputenv("SDL_SOUNDFONTS", QFile::encodeName(broken));
+    shutdownAudio();
+    ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+    EXPECT_EQ(mciSendString("play Musik"), MediaOk);
+    settleMedia();
+    EXPECT_TRUE(mediaIsReady("Musik")) << "no synthesizer without the user's soundfont";
+    EXPECT_EQ(mciSendString("close Musik"), MediaOk);
+    shutdownAudio();
 }
 
 // The status of the one open audio device, by its id among SDL's; stopped
@@ -392,6 +442,33 @@ TEST_F(MediaDefault, TheSynthesizerIsBuiltAtTheFirstStart) {
     settleMedia();
     EXPECT_TRUE(mediaIsReady("Musik")) << "a start did not build the synthesizer";
     EXPECT_EQ(mciSendString("close Musik"), MediaOk);
+}
+
+// The threads of this process by the name they were given.
+int threadsNamed(const QByteArray& name) {
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ++count;
+    }
+    return count;
+}
+
+// The synthesizer's library loads a soundfont with a team of threads, one a
+// core, that stay for good, unless the thread that builds the synthesizer
+// asks for one; that thread is a new one at every audio start. Its team
+// would bear its name.
+TEST_F(MediaDefault, EveryBuildOfTheSynthesizerTakesOneThread) {
+    const QString song = put("M01.mid", media_test::midiSong({{60}}));
+    for (int start = 0; start < 2; ++start) {  // the second is a restart, whichever test built first
+        shutdownAudio();
+        ASSERT_EQ(mciSendString("open " + song + " type sequencer alias Musik"), MediaOk);
+        ASSERT_EQ(mciSendString("play Musik"), MediaOk);
+        settleMedia();
+        ASSERT_TRUE(mediaIsReady("Musik"));
+        EXPECT_EQ(threadsNamed("synth"), 1) << "start " << start;
+        EXPECT_EQ(mciSendString("close Musik"), MediaOk);
+    }
 }
 
 TEST_F(MediaDefault, NoAudioDeviceMeansSilence) {

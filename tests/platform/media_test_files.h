@@ -5,7 +5,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 namespace media_test {
 
@@ -34,19 +34,21 @@ struct Note {
 };
 
 // A format 0 MIDI file: the given notes one after another on one General
-// MIDI instrument (0, the piano, unless told), at 96 ticks a quarter (120
-// beats a minute, 192 ticks a second).
-inline QByteArray midiSong(std::initializer_list<Note> notes, int program = 0) {
+// MIDI instrument (0, the piano, unless told) on one channel (0 unless told;
+// 9 is the drums), at 96 ticks a quarter (120 beats a minute, 192 ticks a
+// second).
+inline QByteArray midiSong(const std::vector<Note>& notes, int program = 0, int channel = 0) {
     QByteArray track;
-    track.append("\x00\xC0", 2);
+    track.append('\0');
+    track.append(char(0xC0 | channel));
     track.append(char(program));
     for (const Note& n : notes) {
         putDelta(track, uint32_t(n.restBefore));
-        track.append(char(0x90));
+        track.append(char(0x90 | channel));
         track.append(char(n.key));
         track.append(char(n.velocity));
         putDelta(track, uint32_t(n.ticks));
-        track.append(char(0x80));
+        track.append(char(0x80 | channel));
         track.append(char(n.key));
         track.append(char(0));
     }
