@@ -140,8 +140,9 @@ struct FluidLibrary {
 #define FLUID_POINTER(name) decltype(&::name) name = nullptr;
     FLUID_FUNCTIONS(FLUID_POINTER)
 #undef FLUID_POINTER
-    // Marked deprecated in the headers (its own name would warn); the one
-    // call that clears the reverb and chorus of this library.
+    // Marked deprecated in the headers (its own name would warn), so a later
+    // library may lack it: the one call that clears the reverb and chorus of
+    // this one. Without it a song after a cut may open among their echoes.
     void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
     // The library's threading runtime, where it has one. Its setting holds
     // for the thread that makes it.
@@ -162,7 +163,6 @@ const FluidLibrary* loadFluid() {
 #define FLUID_LOOKUP(name) \
     if (!missing && !(f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)))) missing = #name;
         FLUID_FUNCTIONS(FLUID_LOOKUP)
-        FLUID_LOOKUP(fluid_synth_set_sample_rate)
 #undef FLUID_LOOKUP
         if (missing) {
             reportSilentSongs(std::string(PLATFORM_FLUIDSYNTH_LIBRARY " lacks ") + missing);
@@ -170,6 +170,8 @@ const FluidLibrary* loadFluid() {
             dlclose(lib);
             return nullptr;
         }
+        f->fluid_synth_set_sample_rate =
+            reinterpret_cast<decltype(f->fluid_synth_set_sample_rate)>(dlsym(lib, "fluid_synth_set_sample_rate"));
         f->omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(lib, "omp_set_num_threads"));
         // A song file that is no song is silence, not a message.
         for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) f->fluid_set_log_function(level, nullptr, nullptr);
@@ -199,8 +201,10 @@ void silenceSynth(Stage& s) {
     f.fluid_synth_system_reset(s.synth);
     f.fluid_synth_all_sounds_off(s.synth, -1);
     renderUnheard();  // the voices go
-    f.fluid_synth_set_sample_rate(s.synth, float(kRate));
-    renderUnheard();  // what the synthesizer had rendered ahead of the clear
+    if (f.fluid_synth_set_sample_rate) {
+        f.fluid_synth_set_sample_rate(s.synth, float(kRate));
+        renderUnheard();  // what the synthesizer had rendered ahead of the clear
+    }
 }
 
 // Puts the wanted song on the stage. Called when the one there is silent.
