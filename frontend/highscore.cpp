@@ -1,12 +1,12 @@
 #include "frontend/highscore.h"
 
-#include "frontend/globals.h"
 #include "frontend/scorecontainer.h"
 #include "frontend/scoreform.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/helpers.h"
+#include "talvo/globals.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "frontend/mainform.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/screen_geometry.h"
 #include "frontend/music.h"
@@ -10,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "frontend/music.h"
 
-#include "frontend/globals.h"
 #include "platform/media.h"
+#include "talvo/globals.h"
 
 #include <QDir>
 

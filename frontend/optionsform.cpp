@@ -1,10 +1,10 @@
 #include "frontend/optionsform.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/mainform.h"
 #include "frontend/music.h"
 #include "frontend/settings.h"
+#include "talvo/globals.h"
 
 #include <QCloseEvent>
 #include <QPainter>

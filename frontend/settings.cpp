@@ -1,8 +1,8 @@
 #include "frontend/settings.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "game/geometry.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
+#include "talvo/globals.h"
 
 namespace talvo {
 

@@ -3,12 +3,12 @@
 #include "game/pacing.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/helpers.h"
 #include "platform/media.h"
 #include "platform/surface.h"
+#include "talvo/globals.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "soak.h"
 
 #include "fakes.h"
-#include "frontend/globals.h"
 #include "game/geometry.h"
 #include "game/pacing.h"
 #include "game/rules.h"
@@ -10,6 +9,7 @@
 #include "platform/helpers.h"
 #include "platform/picturebox.h"
 #include "pixels.h"
+#include "talvo/globals.h"
 
 #include <QDir>
 #include <QImage>
