@@ -1,12 +1,12 @@
 #include "frontend/highscore.h"
 
-#include "frontend/globals.h"
 #include "frontend/scorecontainer.h"
 #include "frontend/scoreform.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/helpers.h"
+#include "talvo/globals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,7 +129,7 @@ int rankPendingScore() {
     const int row = static_cast<int>(g.Rank[8]);
     if (row == 0) return 0;
 
-    const QString name = g.Setting[4] != 0 ? QStringLiteral("Guest Player") : ownerEntryName(nameOf(kOwnerRow));
+    const QString name = g.Setting[GuestGame] != 0 ? QStringLiteral("Guest Player") : ownerEntryName(nameOf(kOwnerRow));
     enterAt(row, name, " " + QString::number(g.GameScore));
     SaveHiScore(QString());
     g.BestScore = static_cast<int32_t>(

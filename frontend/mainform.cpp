@@ -1,6 +1,5 @@
 #include "frontend/mainform.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/screen_geometry.h"
 #include "frontend/music.h"
@@ -10,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -268,7 +268,7 @@ void MainForm::Load() {
     }
 
     // The first tick starts the menu song a second from now.
-    if (g.Setting[2] != 0) {
+    if (g.Setting[MusicOn] != 0) {
         g.TaktCount = g.Song[1] - 1;
         Takt.setInterval(1000);
         Takt.start();
@@ -276,7 +276,7 @@ void MainForm::Load() {
     }
 
     // On the first start, the disclaimer question.
-    if (g.Setting[11] != 0) return;
+    if (g.Setting[DisclaimerAccepted] != 0) return;
     askDisclaimer();
 }
 
@@ -351,20 +351,20 @@ QString disclaimerText() {
 
 void MainForm::askDisclaimer() {
     Globals& g = G();
-    g.Setting[11] = 1;
+    g.Setting[DisclaimerAccepted] = 1;
     const int answer = platform::MsgBox(disclaimerText(),
                                         platform::MB_YESNO + platform::MB_ICONEXCLAMATION +
                                             platform::MB_DEFBUTTON2,
                                         "DISCLAIMER", this);
     if (answer == platform::IDYES) {
-        g.Setting[11] = 1;
+        g.Setting[DisclaimerAccepted] = 1;
         writeSettingsFile();
         trace("settings written");
         frontTakesKeyboard();
         return;
     }
     Midi("stop", "");
-    g.Setting[11] = 0;
+    g.Setting[DisclaimerAccepted] = 0;
     endProgram();
 }
 

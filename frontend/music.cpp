@@ -1,7 +1,7 @@
 #include "frontend/music.h"
 
-#include "frontend/globals.h"
 #include "platform/media.h"
+#include "talvo/globals.h"
 
 #include <QDir>
 
@@ -12,7 +12,7 @@ QString openCommand(const QString& song) {
 }
 
 void Midi(const QString& a, const QString& b) {
-    if (a == "play" && G().Setting[2] != 0) {
+    if (a == "play" && G().Setting[MusicOn] != 0) {
         G().CmdText = openCommand(b);
         sendMusik(G().CmdText);
         sendMusik("play Musik");
@@ -29,7 +29,7 @@ void Sound(int nr) {
 
 bool MusikLoop() {
     Globals& g = G();
-    if (g.Setting[2] == 0) return false;
+    if (g.Setting[MusicOn] == 0) return false;
     ++g.TaktCount;
     if (g.TaktCount < g.Song[1] - 2) return false;
     g.TaktCount = 0;

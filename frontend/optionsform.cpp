@@ -1,10 +1,10 @@
 #include "frontend/optionsform.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/mainform.h"
 #include "frontend/music.h"
 #include "frontend/settings.h"
+#include "talvo/globals.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -30,18 +30,19 @@ enum class Effect { None, MusicOn, MusicOff };
 struct Switch {
     int left, top, width, height;
     int lampOn, lampOff;
-    int setting, value;
+    SettingLine setting;
+    int value;
     Effect effect;
 };
 constexpr Switch kSwitches[8] = {
-    {6120, 2040, 615, 375, 0, 1, 1, 1, Effect::None},      // So_ON
-    {6960, 2040, 615, 375, 1, 0, 1, 0, Effect::None},      // So_OFF
-    {6120, 2760, 615, 375, 2, 3, 2, 1, Effect::MusicOn},   // Mu_ON
-    {6960, 2760, 615, 375, 3, 2, 2, 0, Effect::MusicOff},  // Mu_OFF
-    {5640, 3480, 855, 375, 4, 5, 3, 0, Effect::None},      // Mo_1
-    {6840, 3480, 735, 375, 5, 4, 3, 1, Effect::None},      // Mo_2
-    {6120, 4200, 615, 375, 6, 7, 4, 1, Effect::None},      // Gu_ON
-    {6960, 4200, 615, 375, 7, 6, 4, 0, Effect::None},      // Gu_OFF
+    {6120, 2040, 615, 375, 0, 1, SoundOn, 1, Effect::None},      // So_ON
+    {6960, 2040, 615, 375, 1, 0, SoundOn, 0, Effect::None},      // So_OFF
+    {6120, 2760, 615, 375, 2, 3, MusicOn, 1, Effect::MusicOn},   // Mu_ON
+    {6960, 2760, 615, 375, 3, 2, MusicOn, 0, Effect::MusicOff},  // Mu_OFF
+    {5640, 3480, 855, 375, 4, 5, MouseSet, 0, Effect::None},     // Mo_1
+    {6840, 3480, 735, 375, 5, 4, MouseSet, 1, Effect::None},     // Mo_2
+    {6120, 4200, 615, 375, 6, 7, GuestGame, 1, Effect::None},    // Gu_ON
+    {6960, 4200, 615, 375, 7, 6, GuestGame, 0, Effect::None},    // Gu_OFF
 };
 
 }  // namespace
@@ -111,10 +112,10 @@ void OptionsForm::Load() {
     Zeig->setText(g.HiScore[9][1]);
     LoadIniOptions(ProgPath);
     showSong();
-    setLamp(g.Setting[1] == 1 ? 0 : 1, true);
-    setLamp(g.Setting[2] == 1 ? 2 : 3, true);
-    setLamp(g.Setting[3] == 0 ? 4 : 5, true);
-    setLamp(g.Setting[4] != 0 ? 6 : 7, true);
+    setLamp(g.Setting[SoundOn] == 1 ? 0 : 1, true);
+    setLamp(g.Setting[MusicOn] == 1 ? 2 : 3, true);
+    setLamp(g.Setting[MouseSet] == 0 ? 4 : 5, true);
+    setLamp(g.Setting[GuestGame] != 0 ? 6 : 7, true);
 }
 
 // A lit lamp is its red bar combined with the picture by exclusive-or; the
@@ -136,7 +137,7 @@ void OptionsForm::switchClick(int index) {
     const Switch& s = kSwitches[index];
     setLamp(s.lampOn, true);
     setLamp(s.lampOff, false);
-    const bool musicWasOff = G().Setting[2] == 0;
+    const bool musicWasOff = G().Setting[MusicOn] == 0;
     G().Setting[s.setting] = s.value;
     switch (s.effect) {
     case Effect::MusicOn:
@@ -150,13 +151,13 @@ void OptionsForm::switchClick(int index) {
     }
 }
 
-void OptionsForm::showSong() { MTitel->setText(QString::number(G().Setting[5] - 1) + ". SONG"); }
+void OptionsForm::showSong() { MTitel->setText(QString::number(G().Setting[GameSong] - 1) + ". SONG"); }
 
 void OptionsForm::MTitelClick() {
     Globals& g = G();
-    ++g.Setting[5];
-    if (g.Setting[5] > 5) g.Setting[5] = 2;
-    g.Song[0] = g.Setting[5];
+    ++g.Setting[GameSong];
+    if (g.Setting[GameSong] > 5) g.Setting[GameSong] = 2;
+    g.Song[0] = g.Setting[GameSong];
     showSong();
 }
 

@@ -1,9 +1,9 @@
 #include "frontend/program.h"
 
 #include "assets/talvo_assets.h"
-#include "frontend/globals.h"
 #include "frontend/mainform.h"
 #include "platform/form.h"
+#include "talvo/globals.h"
 
 #include <QApplication>
 #include <QIcon>

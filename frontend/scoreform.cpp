@@ -1,9 +1,9 @@
 #include "frontend/scoreform.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/music.h"
 #include "frontend/screen_geometry.h"
+#include "talvo/globals.h"
 
 #include <QCloseEvent>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 #include "frontend/settings.h"
 
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,16 +21,14 @@ constexpr qint64 kReadLimit = 64 * 1024;
 // The song number indexes the song lengths, and the lengths drive the song
 // clock's arithmetic: values outside these ranges read as their defaults.
 // Every other value is taken as it stands.
-constexpr int kSongSetting = 5;                     // Setting(5)
-constexpr int kFirstLength = 6, kLastLength = 10;   // Setting(6..10)
 constexpr int32_t kLowestSong = 2, kHighestSong = 5;
 constexpr int32_t kShortestSong = 1, kLongestSong = 3600;
 
 IniRecord usable(IniRecord r) {
     auto setting = [&r](int k) -> int32_t& { return r[k - 1]; };
-    if (setting(kSongSetting) < kLowestSong || setting(kSongSetting) > kHighestSong)
-        setting(kSongSetting) = kDefaultSettings[kSongSetting - 1];
-    for (int k = kFirstLength; k <= kLastLength; ++k)
+    if (setting(GameSong) < kLowestSong || setting(GameSong) > kHighestSong)
+        setting(GameSong) = kDefaultSettings[GameSong - 1];
+    for (int k = Song1Length; k <= Song5Length; ++k)
         if (setting(k) < kShortestSong || setting(k) > kLongestSong) setting(k) = kDefaultSettings[k - 1];
     return r;
 }
@@ -42,7 +40,7 @@ QString presentName(const QString& folder) {
 }
 
 void takeRecord(const IniRecord& r) {
-    for (int k = 1; k <= 11; ++k) G().Setting[k] = r[k - 1];
+    for (int k = 1; k <= kSettingCount; ++k) G().Setting[k] = r[k - 1];
 }
 
 std::optional<IniRecord> readRecord(const QString& path) {
@@ -59,7 +57,7 @@ bool readsWhole(const QString& path) {
     const auto r = parseSettings(lines);
     const auto filled =
         std::count_if(lines.begin(), lines.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
-    return r && usable(*r) == *r && filled == 11;
+    return r && usable(*r) == *r && filled == kSettingCount;
 }
 
 // A settings file that did not read whole (a line that is no number, too few
@@ -73,7 +71,7 @@ bool keepIfUnread(const QString& path) {
 
 IniRecord currentRecord() {
     IniRecord r{};
-    for (int k = 1; k <= 11; ++k) r[k - 1] = G().Setting[k];
+    for (int k = 1; k <= kSettingCount; ++k) r[k - 1] = G().Setting[k];
     return r;
 }
 
@@ -83,13 +81,13 @@ std::optional<IniRecord> parseSettings(const QStringList& lines) {
     IniRecord r{};
     int n = 0;
     for (const QString& line : lines) {
-        if (n == 11) break;
+        if (n == kSettingCount) break;
         if (line.trimmed().isEmpty()) continue;
         const auto v = platform::wholeNumber(line);
         if (!v) return std::nullopt;
         r[n++] = *v;
     }
-    if (n < 11) return std::nullopt;
+    if (n < kSettingCount) return std::nullopt;
     return r;
 }
 
@@ -102,7 +100,7 @@ QStringList formatSettings(const IniRecord& record) {
 QString soundFolderOf(const QString& progPath) { return platform::hostPathIn(progPath, "\\Sound\\"); }
 
 void copySongs() {
-    for (int i = 0; i <= 5; ++i) G().Song[i] = G().Setting[5 + i];
+    for (int i = 0; i <= 5; ++i) G().Song[i] = G().Setting[GameSong + i];
 }
 
 void LoadIni() {

@@ -1,5 +1,7 @@
 #pragma once
 // The settings file "Talvo.ini" in the sound folder: eleven whole numbers.
+#include "talvo/globals.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -8,7 +10,7 @@
 
 namespace talvo {
 
-using IniRecord = std::array<int32_t, 11>;  // Setting(1..11)
+using IniRecord = std::array<int32_t, kSettingCount>;  // Setting[1..11], by SettingLine
 
 // Sound on, music on, mouse set Nr.1, guest off, game song 2, the five song
 // lengths, disclaimer not yet accepted.
@@ -23,7 +25,7 @@ QStringList formatSettings(const IniRecord& record);
 // The sound folder of the program folder: "<folder>/Sound/".
 QString soundFolderOf(const QString& progPath);
 
-// Song(0..5) from Setting(5..10).
+// Song[0..5] from Setting[GameSong..Song5Length].
 void copySongs();
 
 // LoadIni of Main: reads the file in SoundPath, or takes the defaults. A game

@@ -3,7 +3,7 @@
 #include "game/geometry.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
+#include "talvo/globals.h"
 
 namespace talvo {
 
@@ -35,7 +35,7 @@ void Rules::MouseDown(int button, int x, int y) {
         if (i <= 3) {
             if (st.Rotate == 0 && st.MagAction == 0 && st.Busy == 0) {
                 st.Rotate = i + 1;
-                st.RotDir = button == 1 ? G().Setting[3] + 1 : G().Setting[3];
+                st.RotDir = button == 1 ? G().Setting[MouseSet] + 1 : G().Setting[MouseSet];
             }
         } else {
             st.LampClick = i - 3;

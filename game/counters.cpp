@@ -3,8 +3,8 @@
 #include "game/geometry.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
 #include "platform/helpers.h"
+#include "talvo/globals.h"
 
 namespace talvo {
 

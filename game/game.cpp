@@ -1,10 +1,10 @@
 #include "game/game.h"
 
-#include "frontend/globals.h"
 #include "game/geometry.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 #include <QCloseEvent>
 

@@ -4,7 +4,7 @@
 #include "game/geometry.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
+#include "talvo/globals.h"
 
 namespace talvo {
 
@@ -24,7 +24,7 @@ uint32_t Rules::frameMs() const { return static_cast<uint32_t>(st.FrameTime * 10
 
 void Rules::EnterLoop() {
     sv.setDblClick(100);
-    if (G().Setting[2] != 0) {
+    if (G().Setting[MusicOn] != 0) {
         st.MusicStart = wholeSecond(sv.clock());
         sv.mci("play Musik from 0 notify");
     }
@@ -39,7 +39,7 @@ void Rules::Frame() {
     }
     // The game song, looped by whole seconds against its stored length.
     const int song = G().Song[0];
-    if (G().Setting[2] != 0 && song >= 1 && song <= 5 &&
+    if (G().Setting[MusicOn] != 0 && song >= 1 && song <= 5 &&
         secondsSince(st.FrameStart, st.MusicStart) >= uint32_t(std::max(0, G().Song[song]))) {
         sv.mci("seek Musik to 0 notify");
         sv.mci("play Musik");
@@ -63,7 +63,7 @@ void Rules::Frame() {
 }
 
 void Rules::PauseAfterLoop() {
-    if (G().Setting[2] != 0) sv.mci("stop Musik");
+    if (G().Setting[MusicOn] != 0) sv.mci("stop Musik");
     Sound(1);
     st.GameState = Running;
     sv.setDblClick(st.OldDblClick);

@@ -3,7 +3,7 @@
 #include "game/geometry.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
+#include "talvo/globals.h"
 
 namespace talvo {
 

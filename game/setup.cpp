@@ -3,12 +3,12 @@
 #include "game/pacing.h"
 #include "game/rules.h"
 
-#include "frontend/globals.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/helpers.h"
 #include "platform/media.h"
 #include "platform/surface.h"
+#include "talvo/globals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ Rules& TheGame() {
 int Rules::chance(int n) { return static_cast<int>(n * sv.rnd() + 1); }
 
 void Rules::Sound(int nr) {
-    if (G().Setting[1] == 0) return;
+    if (G().Setting[SoundOn] == 0) return;
     st.SoundFile = QDir(st.SoundDir).filePath(QString("S%1").arg(nr, 2, 10, QChar('0')));
     if (sv.playWave) sv.playWave(st.SoundFile);
 }
@@ -76,7 +76,7 @@ void Rules::SetUp(BackSurface* back, const QString& curPath) {
     // The best score to beat.
     if (G().BestScore != 0) ShowBest(G().BestScore);
     // The game song, opened only.
-    if (G().Setting[2] != 0) {
+    if (G().Setting[MusicOn] != 0) {
         G().CmdText = "open " + st.SoundDir + "M0" + QString::number(G().Song[0]) +
                       ".mid type sequencer alias Musik";
         sv.mci(G().CmdText);

@@ -3,13 +3,13 @@
 // and every seam of the front end recorded: steps, media commands, message
 // boxes (answered from a queue), sounds and the end of the program.
 #include "assets/talvo_assets.h"
-#include "frontend/globals.h"
 #include "frontend/mainform.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/media.h"
+#include "talvo/globals.h"
 
 #include <QCoreApplication>
 #include <QDir>

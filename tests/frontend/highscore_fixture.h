@@ -1,11 +1,11 @@
 #pragma once
 // A clean program-wide block in a temporary program folder, with message boxes
 // answered and recorded and the slide-in's top edges recorded.
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "platform/events.h"
 #include "platform/form.h"
 #include "platform/media.h"
+#include "talvo/globals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -81,7 +81,7 @@ TEST_F(HiScoreTest, RankingStepNamesTheEntry) {
         G() = Globals{};
         setSevenEntries();
         G().HiScore[8][1] = c.owner;
-        G().Setting[4] = c.guest;
+        G().Setting[GuestGame] = c.guest;
         G().GameScore = 4200;
         EXPECT_EQ(rankPendingScore(), 1);
         EXPECT_EQ(G().HiScore[1][1], c.expected);

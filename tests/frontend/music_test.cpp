@@ -33,7 +33,7 @@ TEST_F(MusicTest, MusikLoopStartsTheSongOnTheFirstTickAndEverySongLengthLessTwo)
 }
 
 TEST_F(MusicTest, MusikLoopDoesNothingWhileMusicIsOff) {
-    G().Setting[2] = 0;
+    G().Setting[MusicOn] = 0;
     G().TaktCount = 500;
     EXPECT_FALSE(MusikLoop());
     EXPECT_EQ(G().TaktCount, 500);
@@ -53,7 +53,7 @@ TEST_F(MusicTest, MidiOpensAndPlaysOnlyWithMusicOnButAlwaysCloses) {
 
     steps.clear();
     Midi("stop", "");
-    G().Setting[2] = 0;
+    G().Setting[MusicOn] = 0;
     Midi("play", "M01");
     Midi("stop", "");
     EXPECT_EQ(commands(), (QStringList{"close Musik", "close Musik"}));
@@ -83,10 +83,10 @@ TEST_F(FrontEndTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
     LoadIniOptions(progPath);
     EXPECT_EQ(progPath, folder);
     EXPECT_EQ(G().SoundPath, folder + "/Sound/");
-    EXPECT_EQ(G().Setting[3], 1);
+    EXPECT_EQ(G().Setting[MouseSet], 1);
     EXPECT_EQ(G().Song[0], 3);
 
-    G().Setting[3] = 0;
+    G().Setting[MouseSet] = 0;
     SaveIni(progPath);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(platform::readTextLines(folder + "/Sound/Talvo.ini").value_or(QStringList{}).value(2), "0");
@@ -98,7 +98,7 @@ TEST_F(FrontEndTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
 }
 
 TEST_F(MusicTest, SoundPlaysTheFrontEndEffectsWhateverTheSwitch) {
-    G().Setting[1] = 0;
+    G().Setting[SoundOn] = 0;
     Sound(1);
     Sound(2);
     ASSERT_EQ(played.size(), 2);

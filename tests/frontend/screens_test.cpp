@@ -201,7 +201,7 @@ TEST_F(FrontEndTest, NoToTheDisclaimerClosesTheSongAndEndsWithoutWriting) {
     loadMainQuietly();
     EXPECT_EQ(commands().last(), "close Musik");
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(G().Setting[11], 0);
+    EXPECT_EQ(G().Setting[DisclaimerAccepted], 0);
     EXPECT_EQ(G().Main, nullptr);
     EXPECT_FALSE(iniLines().has_value());
 }
@@ -571,14 +571,15 @@ TEST_F(OptionsTest, EachSwitchLightsItsLampAndPutsOutItsPartner) {
     OptionsForm* o = open();
     struct Case {
         int sw;
-        int setting, value;
+        SettingLine setting;
+        int value;
         std::vector<int> lit;
     };
     const std::vector<Case> cases = {
-        {1, 1, 0, {1, 2, 4, 7}}, {1, 1, 0, {1, 2, 4, 7}},  // the chosen word again
-        {0, 1, 1, {0, 2, 4, 7}}, {5, 3, 1, {0, 2, 5, 7}}, {4, 3, 0, {0, 2, 4, 7}},
-        {6, 4, 1, {0, 2, 4, 6}}, {7, 4, 0, {0, 2, 4, 7}}, {3, 2, 0, {0, 3, 4, 7}},
-        {2, 2, 1, {0, 2, 4, 7}},
+        {1, SoundOn, 0, {1, 2, 4, 7}}, {1, SoundOn, 0, {1, 2, 4, 7}},  // the chosen word again
+        {0, SoundOn, 1, {0, 2, 4, 7}},   {5, MouseSet, 1, {0, 2, 5, 7}}, {4, MouseSet, 0, {0, 2, 4, 7}},
+        {6, GuestGame, 1, {0, 2, 4, 6}}, {7, GuestGame, 0, {0, 2, 4, 7}}, {3, MusicOn, 0, {0, 3, 4, 7}},
+        {2, MusicOn, 1, {0, 2, 4, 7}},
     };
     for (const Case& c : cases) {
         o->switchClick(c.sw);

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndTheirSongs) {
-    G().Setting[2] = 7;  // whatever was there before
+    G().Setting[MusicOn] = 7;  // whatever was there before
     LoadIni();
     EXPECT_EQ(settings(), kDefaults);
     EXPECT_EQ(songs(), (std::vector<int>{2, 111, 180, 167, 164, 185}));
@@ -100,11 +100,11 @@ TEST_F(SettingsTest, SaveIniWritesElevenLinesAndCopiesTheSongs) {
 TEST_F(SettingsTest, AFileKeptInUpperCaseIsWrittenInPlace) {
     writeIni("TALVO.INI", {"1", "1", "0", "0", "2", "111", "180", "167", "164", "185", "1"});
     LoadIni();
-    G().Setting[1] = 0;
+    G().Setting[SoundOn] = 0;
     writeSettingsFile();
     EXPECT_EQ(QDir(soundFolder()).entryList(QDir::Files), QStringList{"TALVO.INI"});
     LoadIni();
-    EXPECT_EQ(G().Setting[1], 0);
+    EXPECT_EQ(G().Setting[SoundOn], 0);
 }
 
 // The game song number indexes the song lengths and the lengths drive the
@@ -128,8 +128,8 @@ TEST_F(SettingsTest, SongNumberAndLengthsOutsideTheirRangesReadAsDefaults) {
         writeIniWith({{c.line, c.value}});
         LoadIni();
         EXPECT_EQ(G().Setting[c.line], c.read) << "line " << c.line << ": " << c.value;
-        EXPECT_EQ(songs()[0], G().Setting[5]);
-        EXPECT_EQ(songs()[1], G().Setting[6]);
+        EXPECT_EQ(songs()[0], G().Setting[GameSong]);
+        EXPECT_EQ(songs()[1], G().Setting[Song1Length]);
     }
 
     // The Options screen names the game song that the number gives.
@@ -157,7 +157,7 @@ TEST_F(SettingsTest, SpecialAndOversizedFiles) {
     for (const auto& c : odd_files::kAll) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(odd_files::make(c.kind, path));
-        G().Setting[3] = 9;
+        G().Setting[MouseSet] = 9;
         ASSERT_TRUE(odd_files::guarded(path, [] { LoadIni(); }));
         EXPECT_EQ(settings(), kDefaults);
         odd_files::remove(path);

@@ -84,7 +84,7 @@ TEST_F(WriteFailureTest, ARankedScore) {
 TEST_F(WriteFailureTest, TheDisclaimersYes) {
     withReadOnly(soundFolder(), [this] { loadMainQuietly(); });
     expectReported("Talvo.ini");
-    EXPECT_EQ(G().Setting[11], 1);
+    EXPECT_EQ(G().Setting[DisclaimerAccepted], 1);
     EXPECT_FALSE(iniLines().has_value());
 }
 

@@ -1,11 +1,11 @@
 // Any bytes as Talvo's scrambled score container: read as the table and as
 // the export file, and merged into a full table by High Score In.
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/scorecontainer.h"
 #include "fuzz_common.h"
 #include "platform/events.h"
 #include "platform/helpers.h"
+#include "talvo/globals.h"
 
 using talvo::G;
 using talvo::ScoreContainer;

@@ -1,8 +1,8 @@
 // Any bytes as the settings file Sound/Talvo.ini.
-#include "frontend/globals.h"
 #include "frontend/settings.h"
 #include "fuzz_common.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 namespace {
 constexpr qsizetype kHead = 64 * 1024;  // what the reader takes of the file

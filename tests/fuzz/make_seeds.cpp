@@ -1,12 +1,12 @@
 // Writes the fuzzers' seed corpus: valid files made by the programs' own
 // writers, one folder per fuzz target. Usage: make_seeds <folder>
 #include "blockgame/scores.h"
-#include "frontend/globals.h"
 #include "frontend/highscore.h"
 #include "frontend/music.h"
 #include "frontend/settings.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "talvo/globals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,6 +8,7 @@
 
 using namespace game_test;
 using talvo::G;
+using talvo::MouseSet;
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(GameTest, EveryPointOfTheHitMapGoesByItsZoneForBothButtonsAndBothMouseSet
     for (int set : {0, 1})
         for (int button : {1, 2, 4})
             for (const HitPoint& p : kHitPoints) {
-                G().Setting[3] = set;
+                G().Setting[MouseSet] = set;
                 st.Rotate = 0;
                 st.RotDir = 7;
                 st.LampClick = 0;
@@ -172,7 +173,7 @@ std::string turnName(const ::testing::TestParamInfo<std::tuple<int, int, int>>& 
 
 TEST_P(RingTurn, TurnsByOneSpokeShownHalfAStepOnForTenFrames) {
     const auto [r, set, button] = GetParam();
-    G().Setting[3] = set;
+    G().Setting[MouseSet] = set;
     // Counter-clockwise: Nr.1 with the left button, Nr.2 with the right one.
     const bool ccw = (set == 0) == (button == 1);
     setUpGame();
@@ -290,7 +291,7 @@ TEST_F(GameTest, APressOnTheCentreTurnsRing3ThenRing2ThenRing1Over34Frames) {
         st.Board[1][r] = r;
         st.Board[5][r] = r + 1;
     }
-    G().Setting[3] = 1;
+    G().Setting[MouseSet] = 1;
     game.MouseDown(2, 120, 120);  // right button, mouse set Nr.2: counter-clockwise
     ASSERT_EQ(st.Rotate, 1);
     ASSERT_EQ(st.RotDir, 1);

@@ -55,8 +55,8 @@ protected:
         game.sv = services();
         game.st = GameData{};
         Globals& g = G();
-        g.Setting[1] = 1;  // sounds on
-        g.Setting[2] = 1;  // music on
+        g.Setting[SoundOn] = 1;
+        g.Setting[MusicOn] = 1;
         g.Song[0] = 2;
         const int lengths[6] = {2, 111, 180, 167, 164, 185};
         for (int i = 0; i <= 5; ++i) g.Song[i] = lengths[i];
@@ -726,7 +726,7 @@ TEST_F(GameFormTest, GameOverShowsThePlateFor1500msClosesTheSongAndEndsTheGameIn
 }
 
 TEST_F(GameFormTest, WithMusicOffTheOnlyMediaCommandOfAGameIsCloseMusikAtItsEnd) {
-    G().Setting[2] = 0;
+    G().Setting[MusicOn] = 0;
     GameForm* f = startGame();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(setUpMci.isEmpty()) << "no song opened";

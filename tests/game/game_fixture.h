@@ -3,10 +3,10 @@
 // the test's hand: a clock that moves only when told, a seeded generator, and
 // records of the sounds and media commands.
 #include "fakes.h"
-#include "frontend/globals.h"
 #include "game/geometry.h"
 #include "game/rules.h"
 #include "pixel_checks.h"
+#include "talvo/globals.h"
 
 #include <QImage>
 #include <utility>

@@ -10,6 +10,7 @@
 
 using namespace game_test;
 using talvo::G;
+using talvo::MusicOn;
 
 // Texts in failure messages as texts.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -135,7 +136,7 @@ TEST(Pacer, ThePlatformsPacerReadsThePlatformClockAndSleepsBeforeSpinning) {
 // ------------------------------------------------------------ entering the loop
 
 TEST_F(GameTest, EnteringTheLoopSets100msAndStartsTheSongFromItsBeginning) {
-    G().Setting[2] = 1;
+    G().Setting[MusicOn] = 1;
     G().Song[0] = 3;
     setUpGame();
     mci.clear();
@@ -145,7 +146,7 @@ TEST_F(GameTest, EnteringTheLoopSets100msAndStartsTheSongFromItsBeginning) {
     EXPECT_EQ(dblClick, 100);
     EXPECT_EQ(mci, QStringList{"play Musik from 0 notify"});
 
-    G().Setting[2] = 0;
+    G().Setting[MusicOn] = 0;
     mci.clear();
     dblClick = 500;
     game.EnterLoop();
@@ -176,7 +177,7 @@ uint32_t firstReplay(talvo::Rules& game, uint32_t& now, QStringList& mci, uint32
 }  // namespace
 
 TEST_F(GameTest, The180sSongIsReplayedInTheFirstFrame179To180sAfterItsStart) {
-    G().Setting[2] = 1;
+    G().Setting[MusicOn] = 1;
     G().Song[0] = 2;  // 180 s
     const struct {
         uint32_t start;  // clock reading at the entry into the loop
@@ -215,7 +216,7 @@ TEST_F(GameTest, The180sSongIsReplayedInTheFirstFrame179To180sAfterItsStart) {
 }
 
 TEST_F(GameTest, TheSongIsLoopedAtTheLengthOfTheGameSong) {
-    G().Setting[2] = 1;
+    G().Setting[MusicOn] = 1;
     G().Song[0] = 5;  // 185 s
     setUpGame();
     now = 2'000'000;

@@ -10,6 +10,7 @@
 
 using namespace game_test;
 using talvo::G;
+using talvo::MusicOn;
 
 namespace {
 
@@ -408,7 +409,7 @@ TEST_F(GameTest, WithoutABestScoreTheCounterKeepsTheBackgroundsZeros) {
 // ------------------------------------------------------------ song, double click
 
 TEST_F(GameTest, TheSongIsOpenedOnlyWithMusicOn) {
-    G().Setting[2] = 1;
+    G().Setting[MusicOn] = 1;
     G().Song[0] = 4;
     setUpGame();
     EXPECT_EQ(mci, QStringList{"open /prog/Sound/M04.mid type sequencer alias Musik"});
@@ -418,7 +419,7 @@ TEST_F(GameTest, TheSongIsOpenedOnlyWithMusicOn) {
     game.EndOfGame();
 
     mci.clear();
-    G().Setting[2] = 0;
+    G().Setting[MusicOn] = 0;
     setUpGame();
     EXPECT_TRUE(mci.isEmpty());
 }
@@ -434,7 +435,7 @@ TEST_F(GameTest, AProgramFolderWithABackslashInItsNameKeepsItsSoundFolder) {
     }
     QStringList played;
     game.sv.playWave = [&](const QString& file) { played << file; };
-    G().Setting[2] = 1;
+    G().Setting[MusicOn] = 1;
     G().Song[0] = 4;
     game.SetUp(&field, prog);
     EXPECT_EQ(st.SoundDir, prog + "/Sound/");

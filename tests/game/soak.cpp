@@ -1,7 +1,6 @@
 #include "soak.h"
 
 #include "fakes.h"
-#include "frontend/globals.h"
 #include "game/geometry.h"
 #include "game/pacing.h"
 #include "game/rules.h"
@@ -10,6 +9,7 @@
 #include "platform/helpers.h"
 #include "platform/picturebox.h"
 #include "pixels.h"
+#include "talvo/globals.h"
 
 #include <QDir>
 #include <QImage>
@@ -171,7 +171,7 @@ struct Soak::Impl {
         talvo::Globals& g = talvo::G();
         // What Start Game on the menu hands the game.
         g.GameScore = 0;
-        g.Setting[3] = below(2);  // mouse set
+        g.Setting[talvo::MouseSet] = below(2);
         field = std::make_unique<Field>();
         field->box.onPaint = [this] { game.Paint(); };
         if (opt.realTime) field->box.show();
@@ -188,7 +188,7 @@ struct Soak::Impl {
         // game to its end and sets up the next.
         activeFrames = stats.games == 1 ? 1500 + below(1000) : 3000 + below(12000);
         inputs.clear();
-        note("new game, mouse set " + std::to_string(g.Setting[3]));
+        note("new game, mouse set " + std::to_string(g.Setting[talvo::MouseSet]));
     }
 
     void endGame() {
@@ -685,8 +685,8 @@ struct Soak::Impl {
 Soak::Soak(const Options& options) : d(std::make_unique<Impl>(options)) {
     talvo::Globals& g = talvo::G();
     g = talvo::Globals{};
-    g.Setting[1] = 1;  // sound effects on
-    g.Setting[2] = 1;  // music on: the song's commands go nowhere
+    g.Setting[talvo::SoundOn] = 1;
+    g.Setting[talvo::MusicOn] = 1;  // the song's commands go nowhere
     const int lengths[6] = {2, 111, 180, 167, 164, 185};
     for (int i = 0; i <= 5; ++i) g.Song[i] = lengths[i];
     // A best score within reach, so that games reach it.

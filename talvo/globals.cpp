@@ -1,4 +1,4 @@
-#include "frontend/globals.h"
+#include "talvo/globals.h"
 
 #include "platform/events.h"
 #include "platform/form.h"

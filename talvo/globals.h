@@ -14,8 +14,24 @@ namespace talvo {
 inline constexpr int kScreenW = 9600;
 inline constexpr int kScreenH = 7200;
 
+// The settings by the line of the settings file that holds them: Setting[MusicOn].
+enum SettingLine : int {
+    SoundOn = 1,             // sound effects: 1 on, 0 off
+    MusicOn = 2,             // 1 on, 0 off
+    MouseSet = 3,            // 0 Nr.1, 1 Nr.2
+    GuestGame = 4,           // 1 on, 0 off
+    GameSong = 5,            // the game song's number, 2 to 5
+    Song1Length = 6,         // lengths of songs 1 (the menu's) to 5 in seconds
+    Song2Length = 7,
+    Song3Length = 8,
+    Song4Length = 9,
+    Song5Length = 10,
+    DisclaimerAccepted = 11, // 1 yes, 0 not yet
+};
+inline constexpr int kSettingCount = 11;
+
 struct Globals {
-    int32_t Setting[12] = {};   // 1..11, see the settings file
+    int32_t Setting[kSettingCount + 1] = {};  // 1..11, by SettingLine
     int32_t Song[6] = {};       // 0: game song number, 1..5: song lengths in seconds
     QString HiScore[11][3];     // rows 1..10, field 1 name text, field 2 score text
     int64_t Rank[9] = {};       // 1..7 score values as last ranked, 8 the row of the last entry
