@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
-#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -30,11 +29,6 @@ void setScreenGeometryForTesting(const QRect& pixels);
 
 // Places a child control in twips (left, top, width, height).
 void placeTwips(QWidget* w, int left, int top, int width, int height);
-
-// The frame that the window manager will put around the top-level window w,
-// asked of it before w is shown (waiting a moment for its answer); none
-// without a window manager.
-QMargins expectedFrame(QWidget* w);
 
 enum class WindowState { Normal, Minimized };
 enum class Border { None, FixedSingle };
