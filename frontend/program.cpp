@@ -3,6 +3,7 @@
 #include "assets/talvo_assets.h"
 #include "frontend/globals.h"
 #include "frontend/mainform.h"
+#include "platform/clickarea.h"
 #include "platform/form.h"
 
 #include <QApplication>
