@@ -53,6 +53,32 @@ QPixmap LoadPicture(const QString& path) { return QPixmap::fromImage(QImage(path
 
 // ---------------------------------------------------------------- Form
 
+// The keys and mouse buttons of a form's controls reach the form before the
+// control. One filter for the program hands each to the form it belongs to,
+// so that a form sees only its own.
+class Form::ControlInput : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install() {
+        static QPointer<ControlInput> one;  // goes with its application
+        if (one) return;
+        one = new ControlInput(qApp);
+        qApp->installEventFilter(one);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+            type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+            return false;
+        if (!watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        Form* form = qobject_cast<Form*>(w->window());
+        return form && form->controlInput(w, e);
+    }
+};
+
 Form::Form(Border border, QWidget* parent) : QWidget(parent, Qt::Window) {
     if (border == Border::None) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -61,13 +87,13 @@ Form::Form(Border border, QWidget* parent) : QWidget(parent, Qt::Window) {
                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowCloseButtonHint);
     }
-    qApp->installEventFilter(this);
+    ControlInput::install();
     x11::watchFrontWindow();
 }
 
 Form::~Form() {
     if (placing_) placing_->quit();
-    if (qApp) qApp->removeEventFilter(this);
+    if (QWindow* w = windowHandle()) w->removeEventFilter(this);
 }
 
 // The size is the client area's: the window frame, where there is one, lies
@@ -304,8 +330,11 @@ bool Form::handleKey(QKeyEvent* ke) {
 }
 
 bool Form::event(QEvent* e) {
+    // The window is made: from now on the form watches its events.
+    if (e->type() == QEvent::WinIdChange)
+        if (QWindow* w = windowHandle()) w->installEventFilter(this);
     // Keys sent to the form itself; a key climbing up from a control was
-    // dealt with when it was handed to the control (see eventFilter).
+    // dealt with when it was handed to the control (see controlInput).
     if (e->type() == QEvent::KeyPress && e != forwardedKey_ && isEnabled()) {
         if (handleKey(static_cast<QKeyEvent*>(e))) {
             e->accept();
@@ -315,20 +344,20 @@ bool Form::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+// The form's own window: what the window system reported.
 bool Form::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
-    // The window's own events carry what the window system reported.
     if ((type == QEvent::Resize || type == QEvent::Move || type == QEvent::Expose) && e->spontaneous() &&
-        watched->isWindowType() && watched == windowHandle()) {
+        watched == windowHandle())
         windowSystemAnswered(e);
-        return false;
-    }
-    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
-        type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
-        return false;
-    if (e == forwardedKey_ || !watched->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (w->window() != this) return false;
+    return false;
+}
+
+// A key or mouse button on one of the form's widgets (the form itself too),
+// before the widget has it; true when it goes no further.
+bool Form::controlInput(QWidget* w, QEvent* e) {
+    if (e == forwardedKey_) return false;
+    const QEvent::Type type = e->type();
 
     // The games know three mouse buttons; a press or release of any other
     // (back, forward) reaches no control.

@@ -99,6 +99,8 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    class ControlInput;
+    bool controlInput(QWidget* w, QEvent* e);
     bool handleKey(QKeyEvent* ke);
     void place(const QSize& size);
     bool placedAndExposed() const;
