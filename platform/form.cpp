@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 namespace platform {
@@ -163,6 +164,10 @@ void Form::centre() {
 // (a tiling manager) is not waited for again in the showing, and nor is one
 // that leaves it elsewhere past the time limit.
 void Form::present() {
+    // Timers run while it waits: one that presented this form again would
+    // take the wait's place, and the outer wait would no longer be told of
+    // the window system's answer.
+    assert(!placing_ && "Form::present() entered again while it waits");
     QPointer<Form> self(this);
     if (placedAsAsked_ && isVisible() && width() > 0 && height() > 0 && !placedAndExposed()) {
         QEventLoop wait;

@@ -55,7 +55,8 @@ public:
     // Puts the form on the screen as it stands now: waits for the window
     // system to carry out the last change of place or size (a window manager
     // does it in its own time; a few seconds at most), then draws the form.
-    // No user input is handled meanwhile.
+    // No user input is handled meanwhile; timers and paints are, and none of
+    // them may present the form again (see platform/events.h).
     void present();
 
     // The window system fills what the program has not drawn yet with this

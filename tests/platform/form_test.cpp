@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,29 @@ TEST(FormGeometry, AChangeOfSizeWhileShownKeepsThePlaceTheCodeSet) {
         EXPECT_EQ(form.windowHandle()->geometry(), QRect(80, 280, 640, h / 15));
     }
     platform::setScreenSizeForTesting(0, 0);
+}
+
+// present() waits with timers running; one that presents the same form
+// again is a fault, which a debug build stops on (an optimised one goes on).
+TEST(FormDeathTest, PresentingAFormInsideItsOwnWaitStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts the program afresh
+    EXPECT_DEBUG_DEATH(
+        {
+            Form form;
+            form.setBoundsTwips(1500, 1500, 1500, 1500);
+            form.showForm();
+            QCoreApplication::processEvents();
+            const QPoint put = form.pos();
+            // Reported elsewhere: present() waits until it stands where it was put.
+            form.windowHandle()->setPosition(put + QPoint(50, 50));
+            QCoreApplication::processEvents();
+            QTimer::singleShot(0, &form, [&form, put] {
+                form.windowHandle()->setPosition(put);
+                form.present();
+            });
+            form.present();
+        },
+        "present\\(\\) entered again");
 }
 
 TEST(FormGeometry, BorderStyles) {
