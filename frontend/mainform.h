@@ -1,5 +1,6 @@
 #pragma once
 // The start-up form and main menu of Talvo, and the splash form Logo.
+#include "platform/clickarea.h"
 #include "platform/form.h"
 
 #include <QEventLoop>

@@ -1,6 +1,7 @@
 #pragma once
 // The Options screen: switches with red lamps, the game song, the owner, and
 // the high-score export and import.
+#include "platform/clickarea.h"
 #include "platform/form.h"
 
 #include <QImage>

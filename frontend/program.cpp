@@ -2,6 +2,7 @@
 
 #include "assets/talvo_assets.h"
 #include "frontend/mainform.h"
+#include "platform/clickarea.h"
 #include "platform/form.h"
 #include "talvo/globals.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 // The form Score: the High Score screen with its seven lines and Exit.
+#include "platform/clickarea.h"
 #include "platform/form.h"
 
 #include <QLabel>

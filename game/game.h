@@ -3,6 +3,7 @@
 // whose tick enters the frame loop, the keys, the pause and resume, the exit
 // question and the hand-over to the menu. The rules live in TheGame().
 #include "game/rules.h"
+#include "platform/clickarea.h"
 #include "platform/form.h"
 #include "platform/picturebox.h"
 

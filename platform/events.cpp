@@ -1,6 +1,6 @@
 #include "platform/events.h"
 
-#include "platform/form.h"
+#include "platform/x11.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -54,7 +54,7 @@ protected:
         QMessageBox::showEvent(e);
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         if (!owner || !owner->isVisible()) return;
-        const QMargins frame = expectedFrame(this);
+        const QMargins frame = x11::expectedFrame(this);
         const QSize outer = size().grownBy(frame);
         const QPoint centre = owner->frameGeometry().center();
         const QPoint corner(centre.x() - (outer.width() - 1) / 2, centre.y() - (outer.height() - 1) / 2);

@@ -7,6 +7,33 @@ class QWidget;
 
 namespace platform {
 
+// Where a handler waits. A wait that hands events over lets other handlers
+// run in the middle of the one that waits; each is safe as described at its
+// place, and only there:
+// - Form::present(): until the window system has put the window where it was
+//   asked, at most 3 s; timers and paints run, user input waits. Presenting
+//   the same form again inside that wait is a fault (a debug build stops on
+//   it).
+// - MainForm::ownerNamePrompt (Talvo's first start): an event loop of its own,
+//   all events, until a name of three characters is entered or the program
+//   ends.
+// - GameForm::GameLoop, inside the game timer's slot: DoEvents before every
+//   frame while the game runs; input handlers only leave requests for the
+//   next frame, except the exit question (Esc, the Exit plate, a close of the
+//   window), a box of its own.
+// - MsgBox: the box's own modal event loop, all events. Talvo's game tick does
+//   nothing while the exit question is open; Kubrin stops its timer around
+//   the pause box.
+// - Kubrin::Gameover, inside the game timer's slot: Sleep for the pause, then
+//   DoEvents once, so that a close of the window sent meanwhile reaches the
+//   play form while it still stands.
+// - Sleep (Talvo's splash and game over, Kubrin's game over) and
+//   SleepUntilTick (a frame's end): block, handing nothing over; Sleep first
+//   puts what was drawn on the screen.
+// - x11::expectedFrame: polls the window manager's answer, at most 0.5 s,
+//   handing nothing over (a message box asks for its frame before it is
+//   shown).
+
 // Hands pending window events over (for loops inside handlers).
 void DoEvents();
 

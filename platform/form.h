@@ -2,10 +2,7 @@
 // Forms: top-level windows measured in twips, with the life cycle the games
 // expect (load, show, hide, enable, unload), window state with a resize
 // callback, activation once per showing, and a key preview.
-#include <QCursor>
 #include <QImage>
-#include <QLabel>
-#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -30,11 +27,6 @@ void setScreenGeometryForTesting(const QRect& pixels);
 
 // Places a child control in twips (left, top, width, height).
 void placeTwips(QWidget* w, int left, int top, int width, int height);
-
-// The frame that the window manager will put around the top-level window w,
-// asked of it before w is shown (waiting a moment for its answer); none
-// without a window manager.
-QMargins expectedFrame(QWidget* w);
 
 enum class WindowState { Normal, Minimized };
 enum class Border { None, FixedSingle };
@@ -63,7 +55,8 @@ public:
     // Puts the form on the screen as it stands now: waits for the window
     // system to carry out the last change of place or size (a window manager
     // does it in its own time; a few seconds at most), then draws the form.
-    // No user input is handled meanwhile.
+    // No user input is handled meanwhile; timers and paints are, and none of
+    // them may present the form again (see platform/events.h).
     void present();
 
     // The window system fills what the program has not drawn yet with this
@@ -107,6 +100,8 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    class ControlInput;
+    bool controlInput(QWidget* w, QEvent* e);
     bool handleKey(QKeyEvent* ke);
     void place(const QSize& size);
     bool placedAndExposed() const;
@@ -135,66 +130,8 @@ private:
     QTimer* growthLimit_ = nullptr;         // until the window manager is given up on
 };
 
-// The mouse events of a control as the games see them. MouseDown on a
-// button's press and Click on the left button's release inside the control;
-// on a form, only the left, right and middle buttons reach it. A second left
-// press on the same spot within the double-click time (platform clock) raises
-// DblClick in place of MouseDown, and its release no Click: a double click
-// gives MouseDown, Click, DblClick, so a control acts once on it.
-class ClickEvents {
-public:
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-    std::function<void(int button, int shift, int xTwips, int yTwips)> onMouseDown;
-
-protected:
-    ClickEvents() = default;
-    ~ClickEvents() = default;
-    // Qt's own double click comes as a press: our clock and double-click
-    // time decide.
-    void pressed(QWidget* control, QMouseEvent* e);
-    void released(QWidget* control, QMouseEvent* e);
-
-private:
-    Qt::MouseButton pressed_ = Qt::NoButton;  // the press this control saw
-    bool suppressClick_ = false;
-};
-
-// A transparent click area over a painted background, with a custom cursor.
-class ClickArea : public QWidget, public ClickEvents {
-    Q_OBJECT
-public:
-    explicit ClickArea(QWidget* parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { pressed(this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { released(this, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { pressed(this, e); }
-};
-
-// A label with a click of its own (a caption that is a choice).
-class ClickLabel : public QLabel, public ClickEvents {
-    Q_OBJECT
-public:
-    explicit ClickLabel(QWidget* parent = nullptr) : QLabel(parent) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { pressed(this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { released(this, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { pressed(this, e); }
-};
-
 // A picture file for a form. Unlike QPixmap's own file loading, it is not kept
 // in the toolkit's picture cache, so it goes with the form that shows it.
 QPixmap LoadPicture(const QString& path);
-
-// The custom pointer cursor used by click areas (set once by each program).
-void setPointerCursor(const QCursor& c);
-QCursor pointerCursor();
-
-// Mouse button numbers as the games see them.
-int mouseButton(Qt::MouseButton b);  // 1 left, 2 right, 4 middle, 0 other
-// Shift state as the games see it: 1 Shift, 2 Ctrl, 4 Alt.
-int shiftState(Qt::KeyboardModifiers m);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/picturebox.h"
 
+#include "platform/clickarea.h"
 #include "platform/form.h"
 
 #include <QCoreApplication>

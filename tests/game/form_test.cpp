@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/geometry.h"
 #include "game/rules.h"
+#include "platform/clickarea.h"
 #include "platform/helpers.h"
 
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/clickarea.h"
 #include "platform/form.h"
 
 #include "../mouse_click.h"
@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,29 @@ TEST(FormGeometry, AChangeOfSizeWhileShownKeepsThePlaceTheCodeSet) {
         EXPECT_EQ(form.windowHandle()->geometry(), QRect(80, 280, 640, h / 15));
     }
     platform::setScreenSizeForTesting(0, 0);
+}
+
+// present() waits with timers running; one that presents the same form
+// again is a fault, which a debug build stops on (an optimised one goes on).
+TEST(FormDeathTest, PresentingAFormInsideItsOwnWaitStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts the program afresh
+    EXPECT_DEBUG_DEATH(
+        {
+            Form form;
+            form.setBoundsTwips(1500, 1500, 1500, 1500);
+            form.showForm();
+            QCoreApplication::processEvents();
+            const QPoint put = form.pos();
+            // Reported elsewhere: present() waits until it stands where it was put.
+            form.windowHandle()->setPosition(put + QPoint(50, 50));
+            QCoreApplication::processEvents();
+            QTimer::singleShot(0, &form, [&form, put] {
+                form.windowHandle()->setPosition(put);
+                form.present();
+            });
+            form.present();
+        },
+        "present\\(\\) entered again");
 }
 
 TEST(FormGeometry, BorderStyles) {
@@ -335,114 +359,6 @@ TEST(FormKeys, ShiftStateAndCodes) {
     QTest::keyClick(&form, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
     QTest::keyClick(&form, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{Qt::Key_Left, 3}, {Qt::Key_Down, 4}}));
-}
-
-// ------------------------------------------------------------ click areas
-
-namespace {
-class ClickAreaTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::setClockForTesting([this] { return now; });
-        platform::SetDoubleClickTime(500);
-        parent.resize(200, 200);
-        area = new ClickArea(&parent);
-        area->setGeometry(20, 20, 100, 50);
-        area->onMouseDown = [this](int b, int s, int x, int y) {
-            seen.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " +
-                           std::to_string(x) + " " + std::to_string(y));
-        };
-        area->onClick = [this] { seen.push_back("click"); };
-        area->onDblClick = [this] { seen.push_back("dblclick"); };
-    }
-    void TearDown() override { platform::setClockForTesting(nullptr); }
-
-    void send(QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-        QMouseEvent ev(type, at, area->mapToGlobal(at), b,
-                       type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
-        QApplication::sendEvent(area, &ev);
-    }
-    // A click at time t: press, then release at the same place.
-    void click(uint32_t t, QPoint at = {10, 7}, Qt::MouseButton b = Qt::LeftButton) {
-        now = t;
-        send(QEvent::MouseButtonPress, at, b);
-        send(QEvent::MouseButtonRelease, at, b);
-    }
-
-    uint32_t now = 100000;
-    QWidget parent;
-    ClickArea* area = nullptr;
-    std::vector<std::string> seen;
-};
-}  // namespace
-
-TEST_F(ClickAreaTest, MouseDownInTwipsThenClick) {
-    click(1000, {10, 7});
-    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click"}));
-}
-
-TEST_F(ClickAreaTest, SecondPressWithinDoubleClickTimeIsDblClick) {
-    click(1000);
-    click(1499);
-    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "dblclick"}));
-
-    // A third quick press starts anew.
-    seen.clear();
-    click(1600);
-    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click"}));
-}
-
-TEST_F(ClickAreaTest, PressesThatAreNotADoubleClick) {
-    const struct {
-        const char* name;
-        uint32_t gap;
-        QPoint second;
-        Qt::MouseButton button;
-        Seen want;
-    } cases[] = {
-        {"at the double-click time", 500, {10, 7}, Qt::LeftButton,
-         {"down 1 0 150 105", "click", "down 1 0 150 105", "click"}},
-        {"two pixels away", 100, {12, 7}, Qt::LeftButton,
-         {"down 1 0 150 105", "click", "down 1 0 180 105", "click"}},
-        {"right button", 100, {10, 7}, Qt::RightButton,
-         {"down 2 0 150 105", "down 2 0 150 105"}},
-    };
-    uint32_t t = 10000;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        seen.clear();
-        t += 10000;
-        click(t, {10, 7}, c.button);
-        click(t + c.gap, c.second, c.button);
-        EXPECT_EQ(seen, c.want);
-    }
-}
-
-TEST_F(ClickAreaTest, DoubleClickTimeIsReadAtEachPress) {
-    platform::SetDoubleClickTime(100);  // as during the game's frame loop
-    click(1000);
-    click(1150);
-    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "down 1 0 150 105", "click"}));
-}
-
-TEST_F(ClickAreaTest, ReleaseOutsideOrWithoutPressGivesNoClick) {
-    now = 1000;
-    send(QEvent::MouseButtonPress, {10, 7});
-    send(QEvent::MouseButtonRelease, {150, 7});  // dragged off the area
-    send(QEvent::MouseButtonRelease, {10, 7});   // a release without a press
-    EXPECT_EQ(seen, Seen{"down 1 0 150 105"});
-}
-
-TEST_F(ClickAreaTest, QtDoubleClickEventCountsAsPress) {
-    // Qt's own detection sends a DblClick in place of the second press; our
-    // clock decides.
-    now = 1000;
-    send(QEvent::MouseButtonPress, {10, 7});
-    send(QEvent::MouseButtonRelease, {10, 7});
-    now = 1700;
-    send(QEvent::MouseButtonDblClick, {10, 7});
-    send(QEvent::MouseButtonRelease, {10, 7});
-    EXPECT_EQ(seen, (Seen{"down 1 0 150 105", "click", "down 1 0 150 105", "click"}));
 }
 
 // ------------------------------------------------------------ pictures
