@@ -18,11 +18,11 @@
 #include "platform/media.h"
 
 #include "platform/files.h"
+#include "platform/media_commands.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <errno.h>
@@ -804,113 +804,33 @@ private:
 
 // ---- The command device ----------------------------------------------------
 
-struct Device {
-    std::function<std::unique_ptr<MediaBackend>()> factory;
-    std::map<QString, std::unique_ptr<MediaBackend>> open;  // by lower-case alias
-    std::function<void(const QString&)> soundHook;
-};
+std::unique_ptr<MediaBackend> newSynthSong() { return std::make_unique<SynthSong>(); }
 
-Device& device() {
-    static Device* d = new Device;  // never destroyed, as audio()
+MediaCommandDevice& commands() {
+    static auto* d = new MediaCommandDevice(newSynthSong);  // never destroyed, as audio()
     return *d;
 }
 
-std::unique_ptr<MediaBackend> makeBackend() {
-    Device& d = device();
-    if (d.factory) return d.factory();
-    return std::make_unique<SynthSong>();
+std::function<void(const QString&)>& soundHook() {
+    static auto* h = new std::function<void(const QString&)>;
+    return *h;
 }
-
-QString songPath(QString path) {
-    path = path.trimmed();
-    if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
-        path = path.mid(1, path.size() - 2);
-    return path;
-}
-
-int openCommand(const QString& path, const QString& alias) {
-    Device& d = device();
-    const QString key = alias.toLower();
-    if (d.open.count(key)) return MediaAliasInUse;
-    const QString file = songPath(path);
-    if (file.isEmpty()) return MediaUnknownCommand;
-    std::unique_ptr<MediaBackend> song = makeBackend();
-    if (!song || !song->open(file)) return MediaCannotLoad;
-    d.open.emplace(key, std::move(song));
-    return MediaOk;
-}
-
-// The commands on an open alias, by their words after the alias (a trailing
-// "notify" already taken off).
-struct AliasCommand {
-    const char* verb;
-    QStringList rest;
-    void (*run)(Device&, const QString& key);
-};
-
-const AliasCommand kAliasCommands[] = {
-    {"play", {}, [](Device& d, const QString& k) { d.open.at(k)->play(); }},
-    {"play", {"from", "0"}, [](Device& d, const QString& k) { d.open.at(k)->playFromStart(); }},
-    {"seek", {"to", "0"}, [](Device& d, const QString& k) { d.open.at(k)->seekToStart(); }},
-    {"stop", {}, [](Device& d, const QString& k) { d.open.at(k)->stop(); }},
-    {"close", {}, [](Device& d, const QString& k) {
-         auto it = d.open.find(k);
-         std::unique_ptr<MediaBackend> song = std::move(it->second);
-         d.open.erase(it);
-         song->close();
-     }},
-};
 
 }  // namespace
 
-int mciSendString(const QString& command) {
-    const QString text = command.trimmed();
-
-    static const QRegularExpression openForm(
-        QStringLiteral("^open\\s+(.+)\\s+type\\s+sequencer\\s+alias\\s+(\\S+)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = openForm.match(text);
-    if (m.hasMatch()) return openCommand(m.captured(1), m.captured(2));
-
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));  // compiled once, not per command
-    QStringList words = text.toLower().split(blanks, Qt::SkipEmptyParts);
-    if (words.size() > 2 && words.last() == QLatin1String("notify")) words.removeLast();
-    if (words.size() < 2) return MediaUnknownCommand;
-    const QString verb = words[0];
-    const QString key = words[1];
-    const QStringList rest = words.mid(2);
-    for (const AliasCommand& c : kAliasCommands) {
-        if (verb != QLatin1String(c.verb) || rest != c.rest) continue;
-        Device& d = device();
-        if (!d.open.count(key)) return MediaNotOpen;
-        c.run(d, key);
-        return MediaOk;
-    }
-    return MediaUnknownCommand;
-}
+int mciSendString(const QString& command) { return commands().send(command); }
 
 void setMediaBackendFactory(std::function<std::unique_ptr<MediaBackend>()> factory) {
-    device().factory = std::move(factory);
+    commands().setFactory(factory ? std::move(factory) : newSynthSong);
 }
 
-void closeAllMedia() {
-    Device& d = device();
-    while (!d.open.empty()) {
-        auto it = d.open.begin();
-        std::unique_ptr<MediaBackend> song = std::move(it->second);
-        d.open.erase(it);
-        song->close();
-    }
-}
+void closeAllMedia() { commands().closeAll(); }
 
-bool mediaIsOpen(const QString& alias) { return device().open.count(alias.toLower()) > 0; }
+bool mediaIsOpen(const QString& alias) { return commands().isOpen(alias); }
 
 void settleMedia() { drainBoth(); }
 
-bool mediaIsReady(const QString& alias) {
-    const auto it = device().open.find(alias.toLower());
-    return it != device().open.end() && it->second->ready();
-}
+bool mediaIsReady(const QString& alias) { return commands().isReady(alias); }
 
 // ---- The wave player -------------------------------------------------------
 
@@ -975,7 +895,7 @@ void playEffect(const Wave* wave) {
 
 bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
     const QString file = findWave(path);
-    if (auto& hook = device().soundHook) hook(file.isEmpty() ? path : file);
+    if (auto& hook = soundHook()) hook(file.isEmpty() ? path : file);
     if (file.isEmpty() || !ensureAudio()) return false;
     const Wave* wave = loadedWave(file);
     if (!wave) return false;
@@ -984,7 +904,7 @@ bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
 }
 
 void setSoundHook(std::function<void(const QString&)> hook) {
-    device().soundHook = std::move(hook);
+    soundHook() = std::move(hook);
 }
 
 bool audioAvailable() { return ensureAudio(); }
