@@ -19,19 +19,16 @@
 
 #include "platform/files.h"
 #include "platform/media_commands.h"
+#include "platform/synth.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <SDL.h>
-#include <dlfcn.h>
-#include <errno.h>
-#include <fluidsynth.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -47,16 +44,15 @@ namespace {
 
 // ---- What the callback plays -----------------------------------------------
 
-constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;  // about 23 ms: effects start promptly
 // A song fades over 20 ms at every change: no click, and nothing heard late.
-constexpr int kSongFadeFrames = kRate * 20 / 1000;
+constexpr int kSongFadeFrames = kSampleRate * 20 / 1000;
 // A replaced effect fades over 5 ms before the new one starts.
-constexpr int kEffectFadeFrames = kRate * 5 / 1000;
+constexpr int kEffectFadeFrames = kSampleRate * 5 / 1000;
 // A song that has played out still rings; it is rendered until its voices
 // have been silent this long (its reverb dies meanwhile).
-constexpr int kTailBuffers = kRate / kBufferFrames;
+constexpr int kTailBuffers = kSampleRate / kBufferFrames;
 // At the end of the program a song's fade-out is waited for this long at
 // most before the device closes: a stalled device must not hold the end.
 constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
@@ -65,19 +61,8 @@ constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
 constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
 // Far above the largest song (some 40 kB): a larger file is no song.
 constexpr qint64 kSongReadLimit = 1024 * 1024;
-// The frames the synthesizer renders between two ticks of a player.
-constexpr int kSynthBlock = 64;
-// The synthesizer's gain: the level the songs are made for.
-constexpr float kSongGain = 1.2f;
 
-// The system's General MIDI soundfonts, first found wins.
-constexpr const char* kSoundFonts[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf3/default-GM.sf3",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-};
-
-// A wave as the device plays it: interleaved stereo at kRate.
+// A wave as the device plays it: interleaved stereo at kSampleRate.
 struct Wave {
     std::vector<int16_t> samples;
     size_t frames() const { return samples.size() / kChannels; }
@@ -118,93 +103,10 @@ Stage& stage() {
 
 bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
 
-// Says once a run, on stderr, why songs are silent: nothing else would tell
-// the player. Songs go on as silence.
-void reportSilentSongs(const std::string& why) {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true)) std::fprintf(stderr, "%s: songs are silent: %s\n", program_invocation_short_name, why.c_str());
-}
-
-// The synthesizer's library is loaded at the first song, not at start: a
-// program with music off never maps it, nor the dozen libraries it brings.
-#define FLUID_FUNCTIONS(X)                                                                         \
-    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
-    X(fluid_settings_copystr) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) \
-    X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                       \
-    X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_get_active_voice_count) \
-    X(new_fluid_player) X(delete_fluid_player)                                                     \
-    X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)   \
-    X(fluid_set_log_function)
-
-struct FluidLibrary {
-#define FLUID_POINTER(name) decltype(&::name) name = nullptr;
-    FLUID_FUNCTIONS(FLUID_POINTER)
-#undef FLUID_POINTER
-    // Marked deprecated in the headers (its own name would warn), so a later
-    // library may lack it: the one call that clears the reverb and chorus of
-    // this one. Without it a song after a cut may open among their echoes.
-    void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
-    // The library's threading runtime, where it has one. Its setting holds
-    // for the thread that makes it.
-    void (*omp_set_num_threads)(int) = nullptr;
-};
-
-// Null where the library cannot be had (songs are silence then), with the
-// reason told.
-const FluidLibrary* loadFluid() {
-    static const FluidLibrary* const loaded = []() -> const FluidLibrary* {
-        void* lib = dlopen(PLATFORM_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            reportSilentSongs(dlerror());
-            return nullptr;
-        }
-        auto* f = new FluidLibrary;
-        const char* missing = nullptr;
-#define FLUID_LOOKUP(name) \
-    if (!missing && !(f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)))) missing = #name;
-        FLUID_FUNCTIONS(FLUID_LOOKUP)
-#undef FLUID_LOOKUP
-        if (missing) {
-            reportSilentSongs(std::string(PLATFORM_FLUIDSYNTH_LIBRARY " lacks ") + missing);
-            delete f;
-            dlclose(lib);
-            return nullptr;
-        }
-        f->fluid_synth_set_sample_rate =
-            reinterpret_cast<decltype(f->fluid_synth_set_sample_rate)>(dlsym(lib, "fluid_synth_set_sample_rate"));
-        f->omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(lib, "omp_set_num_threads"));
-        // A song file that is no song is silence, not a message.
-        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) f->fluid_set_log_function(level, nullptr, nullptr);
-        return f;
-    }();
-    return loaded;
-}
-
-// Once a synthesizer exists, its library does.
-const FluidLibrary& fluid() { return *loadFluid(); }
-
 // Something sounds, or is about to: a change still to be carried out counts.
 bool stageSounds(const Stage& s) {
     return s.effect || s.nextEffect || s.wantPlayer != s.player || (s.wantRunning && !s.running) ||
            songAudible(s);
-}
-
-// Leaves the synthesizer as a new one: no voice, no controller and no echo
-// of the song that played. The reset alone keeps the voices sounding, and the
-// reverb and chorus ring for seconds: a song started among them opened with
-// ticks. Rebuilding the effects at the rate they run at clears them. The
-// blocks rendered meanwhile are not heard.
-void silenceSynth(Stage& s) {
-    const FluidLibrary& f = fluid();
-    const auto renderUnheard = [&] { f.fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1); };
-    renderUnheard();  // a stopped player silences every channel at its next tick: let it pass
-    f.fluid_synth_system_reset(s.synth);
-    f.fluid_synth_all_sounds_off(s.synth, -1);
-    renderUnheard();  // the voices go
-    if (f.fluid_synth_set_sample_rate) {
-        f.fluid_synth_set_sample_rate(s.synth, float(kRate));
-        renderUnheard();  // what the synthesizer had rendered ahead of the clear
-    }
 }
 
 // Puts the wanted song on the stage. Called when the one there is silent.
@@ -212,7 +114,7 @@ void changeSong(Stage& s) {
     if (s.player != s.wantPlayer) {
         if (s.player) {
             fluid().fluid_player_stop(s.player);
-            silenceSynth(s);
+            silenceSynth(s.synth);
         }
         s.player = s.wantPlayer;
         s.ended = false;
@@ -437,7 +339,7 @@ bool openDevice() {
         return true;
     }
     SDL_AudioSpec want{};
-    want.freq = kRate;
+    want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = kChannels;
     want.samples = kBufferFrames;
@@ -600,61 +502,6 @@ struct Song;
 std::shared_ptr<Song>& waitingStart();  // the song to start once the synthesizer is built
 
 void startSong(const std::shared_ptr<Song>& song);
-
-// Loads the soundfonts, and the library's own default after them when none
-// of them loads; false, with the reason told, when none does.
-bool loadSoundFonts(const FluidLibrary& f, fluid_synth_t* synth) {
-    QStringList fonts = midiSoundFonts();
-    bool loaded = false;
-    for (const QString& font : fonts)
-        loaded = f.fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED || loaded;
-    if (loaded) return true;
-    char fallback[4096] = {};
-    if (f.fluid_settings_copystr(f.fluid_synth_get_settings(synth), "synth.default-soundfont", fallback,
-                                 sizeof fallback) == FLUID_OK &&
-        fallback[0] && !fonts.contains(QFile::decodeName(fallback))) {
-        if (f.fluid_synth_sfload(synth, fallback, 1) != FLUID_FAILED) return true;
-        fonts << QFile::decodeName(fallback);
-    }
-    reportSilentSongs(fonts.isEmpty() ? std::string("no General MIDI soundfont found")
-                                      : "no soundfont loads (" + fonts.join(", ").toStdString() + ")");
-    return false;
-}
-
-fluid_synth_t* buildSynth() {
-    const FluidLibrary* f = loadFluid();
-    if (!f) return nullptr;
-    // The library loads soundfonts with a team of threads, one a core, that
-    // stay idle for good afterwards: one thread does it. Told at every
-    // build: the building thread is a new one after an audio restart.
-    if (f->omp_set_num_threads) f->omp_set_num_threads(1);
-    fluid_settings_t* settings = f->new_fluid_settings();
-    fluid_synth_t* synth = nullptr;
-    if (settings) {
-        f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-        f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-        synth = f->new_fluid_synth(settings);
-    }
-    if (!synth) {
-        if (settings) f->delete_fluid_settings(settings);
-        reportSilentSongs("the synthesizer cannot be built");
-        return nullptr;
-    }
-    if (!loadSoundFonts(*f, synth)) {
-        f->delete_fluid_synth(synth);
-        f->delete_fluid_settings(settings);
-        return nullptr;
-    }
-    f->fluid_synth_set_gain(synth, kSongGain);
-    return synth;
-}
-
-void freeSynth(fluid_synth_t* synth) {
-    if (!synth) return;
-    fluid_settings_t* settings = fluid().fluid_synth_get_settings(synth);
-    fluid().delete_fluid_synth(synth);
-    fluid().delete_fluid_settings(settings);
-}
 
 // On the mixer thread: has the synthesizer built, once.
 void requestSynth() {
@@ -851,7 +698,7 @@ std::unique_ptr<Wave> readWave(const QString& file) {
     if (!SDL_LoadWAV(QFile::encodeName(file).constData(), &layout, &bytes, &length)) return nullptr;
     std::unique_ptr<Wave> wave;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, layout.format, layout.channels, layout.freq, AUDIO_S16SYS, kChannels, kRate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, layout.format, layout.channels, layout.freq, AUDIO_S16SYS, kChannels, kSampleRate) >= 0) {
         std::vector<Uint8> buffer(size_t(length) * size_t(std::max(1, cvt.len_mult)));
         std::copy(bytes, bytes + length, buffer.begin());
         cvt.buf = buffer.data();
@@ -908,18 +755,6 @@ void setSoundHook(std::function<void(const QString&)> hook) {
 }
 
 bool audioAvailable() { return ensureAudio(); }
-
-QStringList midiSoundFonts() {
-    QStringList fonts;
-    // A missing file would make the synthesizer refuse every song: keep the ones there.
-    const QString user = QString::fromLocal8Bit(qgetenv("SDL_SOUNDFONTS"));
-    for (const QString& f : user.split(';', Qt::SkipEmptyParts))
-        if (QFileInfo(f).isFile()) fonts << f;
-    if (!fonts.isEmpty()) return fonts;
-    for (const char* path : kSoundFonts)
-        if (QFileInfo(QString::fromUtf8(path)).isFile()) return {QString::fromUtf8(path)};
-    return {};
-}
 
 void shutdownAudio() {
     closeAllMedia();
