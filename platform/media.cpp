@@ -18,6 +18,7 @@
 #include "platform/media.h"
 
 #include "platform/files.h"
+#include "platform/job_thread.h"
 #include "platform/media_commands.h"
 #include "platform/synth.h"
 
@@ -184,23 +185,7 @@ void render(void* data, Uint8* stream, int len) {
 
 // ---- The two threads of the media device -----------------------------------
 
-// A thread that runs jobs in the order they were posted.
-struct JobThread {
-    explicit JobThread(const char* n) : name(n) {}
-    const char* name;
-    std::mutex lock;  // guards the queue and the flags; never held while a job runs
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<std::function<void()>> jobs;
-    bool busy = false;
-    bool quit = false;
-    // An SDL thread: SDL frees what it keeps per thread (its error text)
-    // when such a thread ends, but never for others.
-    SDL_Thread* thread = nullptr;
-    // Run whenever the queue has been emptied; returns how long to wait
-    // before it is run again, zero for not until the next job.
-    std::chrono::milliseconds (*whileIdle)() = nullptr;
-};
+std::chrono::milliseconds restWhenQuiet();
 
 // Builds the synthesizer: tens of milliseconds, once.
 JobThread& builder() {
@@ -210,92 +195,19 @@ JobThread& builder() {
 
 // Opens, rests and closes the device and changes what it plays.
 JobThread& mixer() {
-    static auto* t = new JobThread("mixer");
+    static auto* t = new JobThread("mixer", restWhenQuiet);
     return *t;
 }
 
-int runJobs(void* data) {
-    JobThread& t = *static_cast<JobThread*>(data);
-    std::unique_lock<std::mutex> held(t.lock);
-    while (!t.quit) {
-        if (t.jobs.empty()) {
-            t.idle.notify_all();
-            std::chrono::milliseconds again{0};
-            if (t.whileIdle) {
-                held.unlock();
-                again = t.whileIdle();
-                held.lock();
-                if (!t.jobs.empty() || t.quit) continue;
-            }
-            if (again.count() == 0) t.wake.wait(held);
-            else t.wake.wait_for(held, again);
-            continue;
-        }
-        std::function<void()> job = std::move(t.jobs.front());
-        t.jobs.pop_front();
-        t.busy = true;
-        held.unlock();
-        job();
-        held.lock();
-        t.busy = false;
-    }
-    t.idle.notify_all();
-    return 0;
-}
-
-bool start(JobThread& t) {
-    std::lock_guard<std::mutex> g(t.lock);
-    if (t.thread) return true;
-    t.quit = false;
-    t.thread = SDL_CreateThread(runJobs, t.name, &t);
-    return t.thread != nullptr;
-}
-
-// Queues the job; false, with nothing queued, when the thread cannot start:
-// a job kept for a later thread could outlive what it points to.
-bool post(JobThread& t, std::function<void()> job) {
-    if (!start(t)) return false;
-    {
-        std::lock_guard<std::mutex> g(t.lock);
-        t.jobs.push_back(std::move(job));
-    }
-    t.wake.notify_one();
-    return true;
-}
-
 // The mixer runs from the audio start to its shutdown.
-void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
-
-// Waits until the thread has run everything posted to it.
-void drain(JobThread& t) {
-    std::unique_lock<std::mutex> held(t.lock);
-    if (!t.thread) return;
-    t.idle.wait(held, [&] { return t.jobs.empty() && !t.busy; });
-}
-
-bool drained(JobThread& t) {
-    std::lock_guard<std::mutex> g(t.lock);
-    return !t.thread || (t.jobs.empty() && !t.busy);
-}
-
-void stop(JobThread& t) {
-    std::unique_lock<std::mutex> held(t.lock);
-    if (!t.thread) return;
-    t.quit = true;
-    held.unlock();
-    t.wake.notify_all();
-    SDL_WaitThread(t.thread, nullptr);
-    held.lock();
-    t.thread = nullptr;
-    t.jobs.clear();
-}
+void onMixer(std::function<void()> job) { mixer().post(std::move(job)); }
 
 // Until both threads have run everything (each may post to the other).
 void drainBoth() {
     do {
-        drain(mixer());
-        drain(builder());
-    } while (!drained(mixer()) || !drained(builder()));
+        mixer().drain();
+        builder().drain();
+    } while (!mixer().drained() || !builder().drained());
 }
 
 // ---- The device, on the mixer thread ---------------------------------------
@@ -471,15 +383,14 @@ bool ensureAudio() {
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
 
-    mixer().whileIdle = restWhenQuiet;
     bool opened = false;
-    const bool posted = post(mixer(), [&opened] {
+    const bool posted = mixer().post([&opened] {
         opened = openDevice();
         output().quietSince = std::chrono::steady_clock::now();
     });
-    if (posted) drain(mixer());
+    if (posted) mixer().drain();
     if (!opened) {
-        stop(mixer());
+        mixer().stop();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -507,7 +418,7 @@ void startSong(const std::shared_ptr<Song>& song);
 void requestSynth() {
     if (synthState != SynthState::None) return;
     synthState = SynthState::Building;
-    const bool posted = post(builder(), [] {
+    const bool posted = builder().post([] {
         fluid_synth_t* synth = buildSynth();
         onMixer([synth] {
             {
@@ -768,8 +679,8 @@ void shutdownAudio() {
             sweepPlayers();
         });
         drainBoth();
-        stop(mixer());
-        stop(builder());
+        mixer().stop();
+        builder().stop();
         Stage& s = stage();
         for (fluid_player_t* p : output().retired) fluid().delete_fluid_player(p);
         output().retired.clear();
