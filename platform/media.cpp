@@ -17,6 +17,7 @@
 // first start of a song, not at the open: with music off it never is.
 #include "platform/media.h"
 
+#include "platform/audio_stage.h"
 #include "platform/files.h"
 #include "platform/job_thread.h"
 #include "platform/media_commands.h"
@@ -43,17 +44,8 @@
 namespace platform {
 namespace {
 
-// ---- What the callback plays -----------------------------------------------
+// ---- The stage the callback plays -------------------------------------------
 
-constexpr int kChannels = 2;
-constexpr int kBufferFrames = 1024;  // about 23 ms: effects start promptly
-// A song fades over 20 ms at every change: no click, and nothing heard late.
-constexpr int kSongFadeFrames = kSampleRate * 20 / 1000;
-// A replaced effect fades over 5 ms before the new one starts.
-constexpr int kEffectFadeFrames = kSampleRate * 5 / 1000;
-// A song that has played out still rings; it is rendered until its voices
-// have been silent this long (its reverb dies meanwhile).
-constexpr int kTailBuffers = kSampleRate / kBufferFrames;
 // At the end of the program a song's fade-out is waited for this long at
 // most before the device closes: a stalled device must not hold the end.
 constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
@@ -63,124 +55,10 @@ constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
 // Far above the largest song (some 40 kB): a larger file is no song.
 constexpr qint64 kSongReadLimit = 1024 * 1024;
 
-// A wave as the device plays it: interleaved stereo at kSampleRate.
-struct Wave {
-    std::vector<int16_t> samples;
-    size_t frames() const { return samples.size() / kChannels; }
-};
-
-// Everything the callback plays. The mixer thread changes it only while it
-// holds the device's lock, or while no device runs the callback.
-struct Stage {
-    // The one effect voice.
-    const Wave* effect = nullptr;
-    size_t effectAt = 0;
-    const Wave* nextEffect = nullptr;  // starts once `effect` has faded out
-    int effectFade = 0;                // frames of that fade still to go
-
-    // The one song: `player` is on the stage, `wantPlayer` is wanted there;
-    // a change waits until the song on the stage has faded out.
-    fluid_synth_t* synth = nullptr;
-    fluid_player_t* player = nullptr;
-    bool running = false;  // rendered (not paused)
-    fluid_player_t* wantPlayer = nullptr;
-    bool wantRunning = false;
-    float gain = 0;        // of the song, 0 to 1
-    int quietBuffers = 0;  // since the player was done and no voice sounded
-    bool ended = false;    // played out and died away: nothing to render
-
-    uint64_t buffers = 0;  // handed to the device so far
-
-    float left[kBufferFrames] = {};
-    float right[kBufferFrames] = {};
-    int32_t mix[kBufferFrames * kChannels] = {};
-};
-
 Stage& stage() {
     // Never destroyed: nothing may call into SDL during static destruction.
     static Stage* s = new Stage;
     return *s;
-}
-
-bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
-
-// Something sounds, or is about to: a change still to be carried out counts.
-bool stageSounds(const Stage& s) {
-    return s.effect || s.nextEffect || s.wantPlayer != s.player || (s.wantRunning && !s.running) ||
-           songAudible(s);
-}
-
-// Puts the wanted song on the stage. Called when the one there is silent.
-void changeSong(Stage& s) {
-    if (s.player != s.wantPlayer) {
-        if (s.player) {
-            fluid().fluid_player_stop(s.player);
-            silenceSynth(s.synth);
-        }
-        s.player = s.wantPlayer;
-        s.ended = false;
-        s.quietBuffers = 0;
-        if (s.player) fluid().fluid_player_play(s.player);
-    }
-    s.running = s.wantRunning && s.player;
-    s.gain = 0;
-}
-
-void renderSong(Stage& s, int frames) {
-    const bool leaving = s.player != s.wantPlayer || (s.running && !s.wantRunning);
-    if (leaving && !songAudible(s)) changeSong(s);  // nothing heard: at once
-    else if (!s.running && s.wantRunning) changeSong(s);  // a resume fades in
-    if (!songAudible(s)) return;
-    const bool fadingOut = s.player != s.wantPlayer || !s.wantRunning;
-    fluid().fluid_synth_write_float(s.synth, frames, s.left, 0, 1, s.right, 0, 1);
-    const float step = 1.0f / kSongFadeFrames;
-    for (int i = 0; i < frames; ++i) {
-        s.gain = fadingOut ? std::max(0.0f, s.gain - step) : std::min(1.0f, s.gain + step);
-        s.mix[2 * i] += int32_t(s.left[i] * s.gain * 32767.0f);
-        s.mix[2 * i + 1] += int32_t(s.right[i] * s.gain * 32767.0f);
-    }
-    if (fadingOut && s.gain == 0) {
-        changeSong(s);  // the next buffer begins with the new state
-    } else if (fluid().fluid_player_get_status(s.player) == FLUID_PLAYER_DONE) {
-        s.quietBuffers = fluid().fluid_synth_get_active_voice_count(s.synth) > 0 ? 0 : s.quietBuffers + 1;
-        s.ended = s.quietBuffers >= kTailBuffers;
-    }
-}
-
-void renderEffect(Stage& s, int frames) {
-    for (int i = 0; i < frames && s.effect; ++i) {
-        const Wave& w = *s.effect;
-        int32_t l = w.samples[kChannels * s.effectAt], r = w.samples[kChannels * s.effectAt + 1];
-        bool over = ++s.effectAt >= w.frames();
-        if (s.effectFade > 0) {
-            l = l * s.effectFade / kEffectFadeFrames;
-            r = r * s.effectFade / kEffectFadeFrames;
-            over = over || --s.effectFade == 0;
-        }
-        s.mix[2 * i] += l;
-        s.mix[2 * i + 1] += r;
-        if (over) {
-            s.effect = s.nextEffect;
-            s.nextEffect = nullptr;
-            s.effectAt = 0;
-            s.effectFade = 0;
-        }
-    }
-}
-
-// The device's callback.
-void render(void* data, Uint8* stream, int len) {
-    Stage& s = *static_cast<Stage*>(data);
-    ++s.buffers;
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    for (int left = len / int(sizeof(int16_t) * kChannels); left > 0;) {
-        const int frames = std::min(left, kBufferFrames);
-        std::fill(s.mix, s.mix + frames * kChannels, 0);
-        renderSong(s, frames);
-        renderEffect(s, frames);
-        for (int i = 0; i < frames * kChannels; ++i) *out++ = int16_t(std::clamp(s.mix[i], -32768, 32767));
-        left -= frames;
-    }
 }
 
 // ---- The two threads of the media device -----------------------------------
@@ -255,7 +133,7 @@ bool openDevice() {
     want.format = AUDIO_S16SYS;
     want.channels = kChannels;
     want.samples = kBufferFrames;
-    want.callback = render;
+    want.callback = renderStage;
     want.userdata = &stage();
     // No changes allowed: SDL converts to what the hardware takes.
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
@@ -269,19 +147,12 @@ bool openDevice() {
 
 void sweepPlayers();
 
-// Carries out a change the callback would make, while nothing is heard
-// and the callback does not run.
-void settleSilentStage() {
-    Stage& s = stage();
-    if ((s.player != s.wantPlayer || s.running != s.wantRunning) && !songAudible(s)) changeSong(s);
-}
-
 void closeDevice() {
     Output& o = output();
     if (o.device) SDL_CloseAudioDevice(o.device);  // waits for the callback to return
     o.device = 0;
     o.paused = false;
-    settleSilentStage();
+    settleSilentStage(stage());
     sweepPlayers();
 }
 
@@ -471,7 +342,7 @@ void releaseStage(Song& song) {
     if (song.player) output().retired.push_back(song.player);
     song.player = nullptr;
     song.paused = false;
-    if (!output().device || output().paused) settleSilentStage();
+    if (!output().device || output().paused) settleSilentStage(stage());
     sweepPlayers();
 }
 
@@ -521,7 +392,7 @@ void stopSong(const std::shared_ptr<Song>& song) {
         StageLock g;
         stage().wantRunning = false;
     }
-    if (!output().device || output().paused) settleSilentStage();
+    if (!output().device || output().paused) settleSilentStage(stage());
 }
 
 // One song under one alias. There is one stage, so a song only plays while
@@ -639,14 +510,7 @@ const Wave* loadedWave(const QString& file) {
 void playEffect(const Wave* wave) {
     wakeDevice();
     StageLock g;
-    Stage& s = stage();
-    if (s.effect) {
-        s.nextEffect = wave;
-        if (s.effectFade == 0) s.effectFade = kEffectFadeFrames;
-    } else {
-        s.effect = wave;
-        s.effectAt = 0;
-    }
+    startEffect(stage(), wave);
 }
 
 }  // namespace
