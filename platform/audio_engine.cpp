@@ -42,33 +42,15 @@ std::unique_ptr<Wave> readWave(const QString& file) {
 
 // One open song. Only the mixer thread touches it after the open.
 struct AudioEngine::Song {
-    QByteArray file;                  // read once at the open
-    fluid_player_t* player = nullptr; // its player on the stage, or none
-    bool paused = false;
-};
-
-// Holds the callback off the stage while a change is made.
-class AudioEngine::StageLock {
-public:
-    explicit StageLock(const AudioEngine& e) : id_(e.device_) {
-        if (id_) SDL_LockAudioDevice(id_);
-    }
-    ~StageLock() {
-        if (id_) SDL_UnlockAudioDevice(id_);
-    }
-    StageLock(const StageLock&) = delete;
-    StageLock& operator=(const StageLock&) = delete;
-
-private:
-    SDL_AudioDeviceID id_;
+    QByteArray file;  // read once at the open
+    fluid_player_t* player GUARDED_BY(onMixer_) = nullptr;  // its player on the stage, or none
+    bool paused GUARDED_BY(onMixer_) = false;
 };
 
 AudioEngine& AudioEngine::instance() {
     static auto* e = new AudioEngine;
     return *e;
 }
-
-AudioEngine::AudioEngine() = default;
 
 // ---- Audio start and shutdown, on the caller's thread -----------------------
 
@@ -86,6 +68,7 @@ bool AudioEngine::start() {
 
     bool opened = false;
     const bool posted = mixer_.post([this, &opened] {
+        onMixerThread();
         opened = openDevice();
         quietSince_ = std::chrono::steady_clock::now();
     });
@@ -104,6 +87,7 @@ void AudioEngine::shutdown() {
         // The device goes first, once the song has faded out as its close
         // asks: a program that ends leaves it at once.
         onMixer([this] {
+            onMixerThread();
             awaitSongFadeOut();
             closeDevice();
             sweepPlayers();
@@ -111,6 +95,10 @@ void AudioEngine::shutdown() {
         settle();
         mixer_.stop();
         builder_.stop();
+        // Both threads have ended and the device is closed: what was the
+        // mixer's and the callback's is the caller's now.
+        onMixerThread();
+        stage_.lock.noCallbackRuns();
         for (fluid_player_t* p : retired_) fluid().delete_fluid_player(p);
         retired_.clear();
         waitingStart_.reset();
@@ -119,7 +107,7 @@ void AudioEngine::shutdown() {
         stage_ = Stage{};
         synthState_ = SynthState::None;
         {
-            std::lock_guard<std::mutex> g(wavesLock_);
+            MutexLock g(wavesLock_);
             waves_.clear();
         }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -138,13 +126,16 @@ void AudioEngine::settle() {
 bool AudioEngine::playEffect(const QString& file) {
     const Wave* wave = loadedWave(file);
     if (!wave) return false;
-    onMixer([this, wave] { showEffect(wave); });
+    onMixer([this, wave] {
+        onMixerThread();
+        showEffect(wave);
+    });
     return true;
 }
 
 // Cached for good: the callback may play it at any time.
 const Wave* AudioEngine::loadedWave(const QString& file) {
-    std::lock_guard<std::mutex> g(wavesLock_);
+    MutexLock g(wavesLock_);
     auto it = waves_.find(file);
     if (it != waves_.end()) return it->second.get();
     std::unique_ptr<Wave> wave = readWave(file);
@@ -159,19 +150,31 @@ std::shared_ptr<AudioEngine::Song> AudioEngine::newSong(QByteArray file) {
 }
 
 void AudioEngine::play(const std::shared_ptr<Song>& song) {
-    onMixer([this, song] { playSong(song); });
+    onMixer([this, song] {
+        onMixerThread();
+        playSong(song);
+    });
 }
 
 void AudioEngine::playFromStart(const std::shared_ptr<Song>& song) {
-    onMixer([this, song] { startSong(song); });
+    onMixer([this, song] {
+        onMixerThread();
+        startSong(song);
+    });
 }
 
 void AudioEngine::stop(const std::shared_ptr<Song>& song) {
-    onMixer([this, song] { stopSong(song); });
+    onMixer([this, song] {
+        onMixerThread();
+        stopSong(song);
+    });
 }
 
 void AudioEngine::release(const std::shared_ptr<Song>& song) {
-    onMixer([this, song] { releaseStage(*song); });
+    onMixer([this, song] {
+        onMixerThread();
+        releaseStage(*song);
+    });
 }
 
 void AudioEngine::onMixer(std::function<void()> job) { mixer_.post(std::move(job)); }
@@ -205,6 +208,7 @@ void AudioEngine::closeDevice() {
     if (device_) SDL_CloseAudioDevice(device_);  // waits for the callback to return
     device_ = 0;
     paused_ = false;
+    stage_.lock.noCallbackRuns();
     settleSilentStage(stage_);
     sweepPlayers();
 }
@@ -218,7 +222,7 @@ void AudioEngine::awaitSongFadeOut() {
     std::optional<uint64_t> silentFrom;
     for (;;) {
         {
-            StageLock g(*this);
+            StageLock g(stage_, device_);
             if (songAudible(stage_)) silentFrom.reset();
             else if (!silentFrom) silentFrom = stage_.buffers;
             else if (stage_.buffers >= *silentFrom + 2) return;
@@ -237,10 +241,11 @@ void AudioEngine::wakeDevice() {
 // Frees the players that are off the stage.
 void AudioEngine::sweepPlayers() {
     if (retired_.empty()) return;
-    StageLock g(*this);
-    const Stage& s = stage_;
+    StageLock g(stage_, device_);
+    const fluid_player_t* const playing = stage_.player;
+    const fluid_player_t* const wanted = stage_.wantPlayer;
     std::erase_if(retired_, [&](fluid_player_t* p) {
-        if (p == s.player || p == s.wantPlayer) return false;
+        if (p == playing || p == wanted) return false;
         fluid().delete_fluid_player(p);
         return true;
     });
@@ -253,7 +258,7 @@ std::chrono::milliseconds AudioEngine::restWhenQuiet() {
     if (!device_ || paused_) return std::chrono::milliseconds(0);
     bool sounds;
     {
-        StageLock g(*this);
+        StageLock g(stage_, device_);
         sounds = stageSounds(stage_);
     }
     const auto now = std::chrono::steady_clock::now();
@@ -271,7 +276,7 @@ std::chrono::milliseconds AudioEngine::restWhenQuiet() {
 // The wave replaces the effect that plays.
 void AudioEngine::showEffect(const Wave* wave) {
     wakeDevice();
-    StageLock g(*this);
+    StageLock g(stage_, device_);
     startEffect(stage_, wave);
 }
 
@@ -284,8 +289,9 @@ void AudioEngine::requestSynth() {
     const bool posted = builder_.post([this] {
         fluid_synth_t* synth = buildSynth();
         onMixer([this, synth] {
+            onMixerThread();
             {
-                StageLock g(*this);
+                StageLock g(stage_, device_);
                 stage_.synth = synth;
             }
             synthState_ = synth ? SynthState::Built : SynthState::Failed;
@@ -303,7 +309,7 @@ void AudioEngine::requestSynth() {
 // Takes a song off the stage; its player fades out and is freed.
 void AudioEngine::releaseStage(Song& song) {
     if (stageOwner_.get() == &song) {
-        StageLock g(*this);
+        StageLock g(stage_, device_);
         stage_.wantPlayer = nullptr;
         stage_.wantRunning = false;
         stageOwner_.reset();
@@ -312,7 +318,10 @@ void AudioEngine::releaseStage(Song& song) {
     if (song.player) retired_.push_back(song.player);
     song.player = nullptr;
     song.paused = false;
-    if (!device_ || paused_) settleSilentStage(stage_);
+    if (!device_ || paused_) {
+        stage_.lock.noCallbackRuns();
+        settleSilentStage(stage_);
+    }
     sweepPlayers();
 }
 
@@ -329,7 +338,7 @@ void AudioEngine::startSong(const std::shared_ptr<Song>& song) {
         return;
     }
     wakeDevice();
-    StageLock g(*this);
+    StageLock g(stage_, device_);
     song->player = fluid().new_fluid_player(stage_.synth);
     if (!song->player) return;
     fluid().fluid_player_add_mem(song->player, song->file.constData(), size_t(song->file.size()));
@@ -343,7 +352,7 @@ void AudioEngine::playSong(const std::shared_ptr<Song>& song) {
     } else if (song->paused) {
         song->paused = false;
         wakeDevice();
-        StageLock g(*this);
+        StageLock g(stage_, device_);
         stage_.wantRunning = true;
     }
     // Otherwise it plays already, waits for the synthesizer, or has played
@@ -358,10 +367,13 @@ void AudioEngine::stopSong(const std::shared_ptr<Song>& song) {
     }
     song->paused = true;
     {
-        StageLock g(*this);
+        StageLock g(stage_, device_);
         stage_.wantRunning = false;
     }
-    if (!device_ || paused_) settleSilentStage(stage_);
+    if (!device_ || paused_) {
+        stage_.lock.noCallbackRuns();
+        settleSilentStage(stage_);
+    }
 }
 
 }  // namespace platform

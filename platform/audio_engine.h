@@ -12,6 +12,7 @@
 // first start of a song, not at the open: with music off it never is.
 #include "platform/audio_stage.h"
 #include "platform/job_thread.h"
+#include "platform/thread_annotations.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -57,60 +57,68 @@ public:
     bool synthBuilt() const { return synthState_ == SynthState::Built; }
 
 private:
-    class StageLock;
+    AudioEngine() = default;
 
-    AudioEngine();
-
-    const Wave* loadedWave(const QString& file);
-    // On the mixer thread.
+    const Wave* loadedWave(const QString& file) EXCLUDES(wavesLock_);
     void onMixer(std::function<void()> job);
-    bool openDevice();
-    void closeDevice();
-    void wakeDevice();
-    void awaitSongFadeOut();
-    void sweepPlayers();
-    std::chrono::milliseconds restWhenQuiet();
-    void requestSynth();
-    void releaseStage(Song& song);
-    void startSong(const std::shared_ptr<Song>& song);
-    void playSong(const std::shared_ptr<Song>& song);
-    void stopSong(const std::shared_ptr<Song>& song);
-    void showEffect(const Wave* wave);
 
-    // Everything the callback plays.
+    // What only the mixer thread touches is GUARDED_BY this role. Each of
+    // its jobs begins with onMixerThread(), and shutdown() says it once the
+    // mixer has ended.
+    static inline ThreadRole onMixer_;
+    static void onMixerThread() ASSERT_CAPABILITY(onMixer_) {}
+
+    bool openDevice() REQUIRES(onMixer_);
+    void closeDevice() REQUIRES(onMixer_);
+    void wakeDevice() REQUIRES(onMixer_);
+    void awaitSongFadeOut() REQUIRES(onMixer_);
+    void sweepPlayers() REQUIRES(onMixer_);
+    std::chrono::milliseconds restWhenQuiet() REQUIRES(onMixer_);
+    void requestSynth() REQUIRES(onMixer_);
+    void releaseStage(Song& song) REQUIRES(onMixer_);
+    void startSong(const std::shared_ptr<Song>& song) REQUIRES(onMixer_);
+    void playSong(const std::shared_ptr<Song>& song) REQUIRES(onMixer_);
+    void stopSong(const std::shared_ptr<Song>& song) REQUIRES(onMixer_);
+    void showEffect(const Wave* wave) REQUIRES(onMixer_);
+
+    // Everything the callback plays; its members are guarded by its lock.
     Stage stage_;
 
-    // The caller's.
+    // The caller's thread alone (the media calls are made from one thread).
     enum class AudioState { Untried, Open, Failed };
     AudioState state_ = AudioState::Untried;
-    std::mutex wavesLock_;
+
+    Mutex wavesLock_;
     // Loaded waves by file, freed only after the device is closed.
-    std::map<QString, std::unique_ptr<Wave>> waves_;
+    std::map<QString, std::unique_ptr<Wave>> waves_ GUARDED_BY(wavesLock_);
 
     // Failed: no synthesizer can be had until the next audio start; songs
     // are silence. Set on the mixer thread.
     enum class SynthState { None, Building, Built, Failed };
     std::atomic<SynthState> synthState_{SynthState::None};
 
-    // The device, on the mixer thread.
-    SDL_AudioDeviceID device_ = 0;  // 0 while closed
-    bool paused_ = false;           // resting, open (see keepOpen_)
+    // The device.
+    SDL_AudioDeviceID device_ GUARDED_BY(onMixer_) = 0;  // 0 while closed
+    bool paused_ GUARDED_BY(onMixer_) = false;           // resting, open (see keepOpen_)
     // The disk driver starts a new file at every opening: it rests paused,
     // so that a capture stays whole.
-    bool keepOpen_ = false;
-    std::chrono::steady_clock::time_point quietSince_;
-    std::vector<fluid_player_t*> retired_;  // freed once off the stage
+    bool keepOpen_ GUARDED_BY(onMixer_) = false;
+    std::chrono::steady_clock::time_point quietSince_ GUARDED_BY(onMixer_);
+    std::vector<fluid_player_t*> retired_ GUARDED_BY(onMixer_);  // freed once off the stage
 
-    // The songs, on the mixer thread. The one that holds the stage
-    // (playing, paused, waiting for the synthesizer, or played out), or none.
-    std::shared_ptr<Song> stageOwner_;
-    std::shared_ptr<Song> waitingStart_;  // to start once the synthesizer is built
+    // The song that holds the stage (playing, paused, waiting for the
+    // synthesizer, or played out), or none.
+    std::shared_ptr<Song> stageOwner_ GUARDED_BY(onMixer_);
+    std::shared_ptr<Song> waitingStart_ GUARDED_BY(onMixer_);  // to start once the synthesizer is built
 
     // Builds the synthesizer: tens of milliseconds, once.
     JobThread builder_{"synth"};
     // Opens, rests and closes the device and changes what it plays; runs
     // from the audio start to its shutdown.
-    JobThread mixer_{"mixer", [this] { return restWhenQuiet(); }};
+    JobThread mixer_{"mixer", [this] {
+        onMixerThread();
+        return restWhenQuiet();
+    }};
 };
 
 }  // namespace platform

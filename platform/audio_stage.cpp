@@ -1,5 +1,6 @@
 #include "platform/audio_stage.h"
 
+#include <SDL.h>
 #include <algorithm>
 
 namespace platform {
@@ -14,7 +15,7 @@ constexpr int kEffectFadeFrames = kSampleRate * 5 / 1000;
 constexpr int kTailBuffers = kSampleRate / kBufferFrames;
 
 // Puts the wanted song on the stage. Called when the one there is silent.
-void changeSong(Stage& s) {
+void changeSong(Stage& s) REQUIRES(s.lock) {
     if (s.player != s.wantPlayer) {
         if (s.player) {
             fluid().fluid_player_stop(s.player);
@@ -29,7 +30,7 @@ void changeSong(Stage& s) {
     s.gain = 0;
 }
 
-void renderSong(Stage& s, int frames) {
+void renderSong(Stage& s, int frames) REQUIRES(s.lock) {
     const bool leaving = s.player != s.wantPlayer || (s.running && !s.wantRunning);
     if (leaving && !songAudible(s)) changeSong(s);  // nothing heard: at once
     else if (!s.running && s.wantRunning) changeSong(s);  // a resume fades in
@@ -50,7 +51,7 @@ void renderSong(Stage& s, int frames) {
     }
 }
 
-void renderEffect(Stage& s, int frames) {
+void renderEffect(Stage& s, int frames) REQUIRES(s.lock) {
     for (int i = 0; i < frames && s.effect; ++i) {
         const Wave& w = *s.effect;
         int32_t l = w.samples[kChannels * s.effectAt], r = w.samples[kChannels * s.effectAt + 1];
@@ -72,6 +73,14 @@ void renderEffect(Stage& s, int frames) {
 }
 
 }  // namespace
+
+void DeviceLock::lock(uint32_t device) {
+    if (device) SDL_LockAudioDevice(device);
+}
+
+void DeviceLock::unlock(uint32_t device) {
+    if (device) SDL_UnlockAudioDevice(device);
+}
 
 bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
 
@@ -96,6 +105,7 @@ void startEffect(Stage& s, const Wave* wave) {
 
 void renderStage(void* stage, uint8_t* stream, int len) {
     Stage& s = *static_cast<Stage*>(stage);
+    s.lock.heldByCallback();
     ++s.buffers;
     auto* out = reinterpret_cast<int16_t*>(stream);
     for (int left = len / int(sizeof(int16_t) * kChannels); left > 0;) {

@@ -6,35 +6,36 @@ namespace platform {
 
 int JobThread::run(void* self) {
     JobThread& t = *static_cast<JobThread*>(self);
-    std::unique_lock<std::mutex> held(t.lock_);
+    t.lock_.lock();
     while (!t.quit_) {
         if (t.jobs_.empty()) {
             t.idle_.notify_all();
             std::chrono::milliseconds again{0};
             if (t.whileIdle_) {
-                held.unlock();
+                t.lock_.unlock();
                 again = t.whileIdle_();
-                held.lock();
+                t.lock_.lock();
                 if (!t.jobs_.empty() || t.quit_) continue;
             }
-            if (again.count() == 0) t.wake_.wait(held);
-            else t.wake_.wait_for(held, again);
+            if (again.count() == 0) t.lock_.wait(t.wake_);
+            else t.lock_.waitFor(t.wake_, again);
             continue;
         }
         std::function<void()> job = std::move(t.jobs_.front());
         t.jobs_.pop_front();
         t.busy_ = true;
-        held.unlock();
+        t.lock_.unlock();
         job();
-        held.lock();
+        t.lock_.lock();
         t.busy_ = false;
     }
     t.idle_.notify_all();
+    t.lock_.unlock();
     return 0;
 }
 
 bool JobThread::start() {
-    std::lock_guard<std::mutex> g(lock_);
+    MutexLock g(lock_);
     if (thread_) return true;
     quit_ = false;
     thread_ = SDL_CreateThread(run, name_, this);
@@ -44,7 +45,7 @@ bool JobThread::start() {
 bool JobThread::post(std::function<void()> job) {
     if (!start()) return false;
     {
-        std::lock_guard<std::mutex> g(lock_);
+        MutexLock g(lock_);
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
@@ -52,24 +53,27 @@ bool JobThread::post(std::function<void()> job) {
 }
 
 void JobThread::drain() {
-    std::unique_lock<std::mutex> held(lock_);
+    MutexLock g(lock_);
     if (!thread_) return;
-    idle_.wait(held, [&] { return jobs_.empty() && !busy_; });
+    while (!jobs_.empty() || busy_) lock_.wait(idle_);
 }
 
 bool JobThread::drained() {
-    std::lock_guard<std::mutex> g(lock_);
+    MutexLock g(lock_);
     return !thread_ || (jobs_.empty() && !busy_);
 }
 
 void JobThread::stop() {
-    std::unique_lock<std::mutex> held(lock_);
-    if (!thread_) return;
-    quit_ = true;
-    held.unlock();
+    SDL_Thread* thread;
+    {
+        MutexLock g(lock_);
+        if (!thread_) return;
+        quit_ = true;
+        thread = thread_;
+    }
     wake_.notify_all();
-    SDL_WaitThread(thread_, nullptr);
-    held.lock();
+    SDL_WaitThread(thread, nullptr);
+    MutexLock g(lock_);
     thread_ = nullptr;
     jobs_.clear();
 }
