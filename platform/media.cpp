@@ -1,769 +1,30 @@
-// The media command device and the wave player, over SDL audio and FluidSynth.
-//
-// One audio callback renders everything: one song (a FluidSynth player on
-// the one synthesizer) and one sound effect at a time, as the wave call the
-// games use plays one wave at a time: a new effect replaces the one that
-// plays, after a fade of a few milliseconds. A song fades out before every
-// halt, stop and restart and fades in at every start and resume, so no change
-// of the music is a hard cut. SDL is used for audio only: no video, no events
-// for us, no signal handlers (Qt owns the window system and the process).
-//
-// The caller of a command draws the game, so it never waits. Commands and
-// effects go in order to the mixer thread, which alone opens, rests and
-// closes the device and hands every change to the callback under the
-// device's lock (the callback holds it while it renders a buffer, which takes
-// milliseconds for a song). The synthesizer, whose soundfont takes tens of
-// milliseconds and megabytes to load, is built by a thread of its own at the
-// first start of a song, not at the open: with music off it never is.
+// The media command device and the wave player: the command strings go to
+// media_commands, each song and every wave to the audio engine.
 #include "platform/media.h"
 
+#include "platform/audio_engine.h"
 #include "platform/files.h"
+#include "platform/media_commands.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <SDL.h>
-#include <dlfcn.h>
-#include <errno.h>
-#include <fluidsynth.h>
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace platform {
 namespace {
 
-// ---- What the callback plays -----------------------------------------------
-
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
-constexpr int kBufferFrames = 1024;  // about 23 ms: effects start promptly
-// A song fades over 20 ms at every change: no click, and nothing heard late.
-constexpr int kSongFadeFrames = kRate * 20 / 1000;
-// A replaced effect fades over 5 ms before the new one starts.
-constexpr int kEffectFadeFrames = kRate * 5 / 1000;
-// A song that has played out still rings; it is rendered until its voices
-// have been silent this long (its reverb dies meanwhile).
-constexpr int kTailBuffers = kRate / kBufferFrames;
-// At the end of the program a song's fade-out is waited for this long at
-// most before the device closes: a stalled device must not hold the end.
-constexpr auto kFadeOutAtEnd = std::chrono::milliseconds(200);
-// Silence this long rests the device: an open device costs a thread that
-// feeds it silence.
-constexpr auto kIdleBeforeRest = std::chrono::milliseconds(1500);
 // Far above the largest song (some 40 kB): a larger file is no song.
 constexpr qint64 kSongReadLimit = 1024 * 1024;
-// The frames the synthesizer renders between two ticks of a player.
-constexpr int kSynthBlock = 64;
-// The synthesizer's gain: the level the songs are made for.
-constexpr float kSongGain = 1.2f;
 
-// The system's General MIDI soundfonts, first found wins.
-constexpr const char* kSoundFonts[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf3/default-GM.sf3",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-};
-
-// A wave as the device plays it: interleaved stereo at kRate.
-struct Wave {
-    std::vector<int16_t> samples;
-    size_t frames() const { return samples.size() / kChannels; }
-};
-
-// Everything the callback plays. The mixer thread changes it only while it
-// holds the device's lock, or while no device runs the callback.
-struct Stage {
-    // The one effect voice.
-    const Wave* effect = nullptr;
-    size_t effectAt = 0;
-    const Wave* nextEffect = nullptr;  // starts once `effect` has faded out
-    int effectFade = 0;                // frames of that fade still to go
-
-    // The one song: `player` is on the stage, `wantPlayer` is wanted there;
-    // a change waits until the song on the stage has faded out.
-    fluid_synth_t* synth = nullptr;
-    fluid_player_t* player = nullptr;
-    bool running = false;  // rendered (not paused)
-    fluid_player_t* wantPlayer = nullptr;
-    bool wantRunning = false;
-    float gain = 0;        // of the song, 0 to 1
-    int quietBuffers = 0;  // since the player was done and no voice sounded
-    bool ended = false;    // played out and died away: nothing to render
-
-    uint64_t buffers = 0;  // handed to the device so far
-
-    float left[kBufferFrames] = {};
-    float right[kBufferFrames] = {};
-    int32_t mix[kBufferFrames * kChannels] = {};
-};
-
-Stage& stage() {
-    // Never destroyed: nothing may call into SDL during static destruction.
-    static Stage* s = new Stage;
-    return *s;
-}
-
-bool songAudible(const Stage& s) { return s.player && s.running && !s.ended; }
-
-// Says once a run, on stderr, why songs are silent: nothing else would tell
-// the player. Songs go on as silence.
-void reportSilentSongs(const std::string& why) {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true)) std::fprintf(stderr, "%s: songs are silent: %s\n", program_invocation_short_name, why.c_str());
-}
-
-// The synthesizer's library is loaded at the first song, not at start: a
-// program with music off never maps it, nor the dozen libraries it brings.
-#define FLUID_FUNCTIONS(X)                                                                         \
-    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
-    X(fluid_settings_copystr) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_get_settings) \
-    X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                       \
-    X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_get_active_voice_count) \
-    X(new_fluid_player) X(delete_fluid_player)                                                     \
-    X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)   \
-    X(fluid_set_log_function)
-
-struct FluidLibrary {
-#define FLUID_POINTER(name) decltype(&::name) name = nullptr;
-    FLUID_FUNCTIONS(FLUID_POINTER)
-#undef FLUID_POINTER
-    // Marked deprecated in the headers (its own name would warn), so a later
-    // library may lack it: the one call that clears the reverb and chorus of
-    // this one. Without it a song after a cut may open among their echoes.
-    void (*fluid_synth_set_sample_rate)(fluid_synth_t*, float) = nullptr;
-    // The library's threading runtime, where it has one. Its setting holds
-    // for the thread that makes it.
-    void (*omp_set_num_threads)(int) = nullptr;
-};
-
-// Null where the library cannot be had (songs are silence then), with the
-// reason told.
-const FluidLibrary* loadFluid() {
-    static const FluidLibrary* const loaded = []() -> const FluidLibrary* {
-        void* lib = dlopen(PLATFORM_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            reportSilentSongs(dlerror());
-            return nullptr;
-        }
-        auto* f = new FluidLibrary;
-        const char* missing = nullptr;
-#define FLUID_LOOKUP(name) \
-    if (!missing && !(f->name = reinterpret_cast<decltype(f->name)>(dlsym(lib, #name)))) missing = #name;
-        FLUID_FUNCTIONS(FLUID_LOOKUP)
-#undef FLUID_LOOKUP
-        if (missing) {
-            reportSilentSongs(std::string(PLATFORM_FLUIDSYNTH_LIBRARY " lacks ") + missing);
-            delete f;
-            dlclose(lib);
-            return nullptr;
-        }
-        f->fluid_synth_set_sample_rate =
-            reinterpret_cast<decltype(f->fluid_synth_set_sample_rate)>(dlsym(lib, "fluid_synth_set_sample_rate"));
-        f->omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(lib, "omp_set_num_threads"));
-        // A song file that is no song is silence, not a message.
-        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) f->fluid_set_log_function(level, nullptr, nullptr);
-        return f;
-    }();
-    return loaded;
-}
-
-// Once a synthesizer exists, its library does.
-const FluidLibrary& fluid() { return *loadFluid(); }
-
-// Something sounds, or is about to: a change still to be carried out counts.
-bool stageSounds(const Stage& s) {
-    return s.effect || s.nextEffect || s.wantPlayer != s.player || (s.wantRunning && !s.running) ||
-           songAudible(s);
-}
-
-// Leaves the synthesizer as a new one: no voice, no controller and no echo
-// of the song that played. The reset alone keeps the voices sounding, and the
-// reverb and chorus ring for seconds: a song started among them opened with
-// ticks. Rebuilding the effects at the rate they run at clears them. The
-// blocks rendered meanwhile are not heard.
-void silenceSynth(Stage& s) {
-    const FluidLibrary& f = fluid();
-    const auto renderUnheard = [&] { f.fluid_synth_write_float(s.synth, kSynthBlock, s.left, 0, 1, s.right, 0, 1); };
-    renderUnheard();  // a stopped player silences every channel at its next tick: let it pass
-    f.fluid_synth_system_reset(s.synth);
-    f.fluid_synth_all_sounds_off(s.synth, -1);
-    renderUnheard();  // the voices go
-    if (f.fluid_synth_set_sample_rate) {
-        f.fluid_synth_set_sample_rate(s.synth, float(kRate));
-        renderUnheard();  // what the synthesizer had rendered ahead of the clear
-    }
-}
-
-// Puts the wanted song on the stage. Called when the one there is silent.
-void changeSong(Stage& s) {
-    if (s.player != s.wantPlayer) {
-        if (s.player) {
-            fluid().fluid_player_stop(s.player);
-            silenceSynth(s);
-        }
-        s.player = s.wantPlayer;
-        s.ended = false;
-        s.quietBuffers = 0;
-        if (s.player) fluid().fluid_player_play(s.player);
-    }
-    s.running = s.wantRunning && s.player;
-    s.gain = 0;
-}
-
-void renderSong(Stage& s, int frames) {
-    const bool leaving = s.player != s.wantPlayer || (s.running && !s.wantRunning);
-    if (leaving && !songAudible(s)) changeSong(s);  // nothing heard: at once
-    else if (!s.running && s.wantRunning) changeSong(s);  // a resume fades in
-    if (!songAudible(s)) return;
-    const bool fadingOut = s.player != s.wantPlayer || !s.wantRunning;
-    fluid().fluid_synth_write_float(s.synth, frames, s.left, 0, 1, s.right, 0, 1);
-    const float step = 1.0f / kSongFadeFrames;
-    for (int i = 0; i < frames; ++i) {
-        s.gain = fadingOut ? std::max(0.0f, s.gain - step) : std::min(1.0f, s.gain + step);
-        s.mix[2 * i] += int32_t(s.left[i] * s.gain * 32767.0f);
-        s.mix[2 * i + 1] += int32_t(s.right[i] * s.gain * 32767.0f);
-    }
-    if (fadingOut && s.gain == 0) {
-        changeSong(s);  // the next buffer begins with the new state
-    } else if (fluid().fluid_player_get_status(s.player) == FLUID_PLAYER_DONE) {
-        s.quietBuffers = fluid().fluid_synth_get_active_voice_count(s.synth) > 0 ? 0 : s.quietBuffers + 1;
-        s.ended = s.quietBuffers >= kTailBuffers;
-    }
-}
-
-void renderEffect(Stage& s, int frames) {
-    for (int i = 0; i < frames && s.effect; ++i) {
-        const Wave& w = *s.effect;
-        int32_t l = w.samples[kChannels * s.effectAt], r = w.samples[kChannels * s.effectAt + 1];
-        bool over = ++s.effectAt >= w.frames();
-        if (s.effectFade > 0) {
-            l = l * s.effectFade / kEffectFadeFrames;
-            r = r * s.effectFade / kEffectFadeFrames;
-            over = over || --s.effectFade == 0;
-        }
-        s.mix[2 * i] += l;
-        s.mix[2 * i + 1] += r;
-        if (over) {
-            s.effect = s.nextEffect;
-            s.nextEffect = nullptr;
-            s.effectAt = 0;
-            s.effectFade = 0;
-        }
-    }
-}
-
-// The device's callback.
-void render(void* data, Uint8* stream, int len) {
-    Stage& s = *static_cast<Stage*>(data);
-    ++s.buffers;
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    for (int left = len / int(sizeof(int16_t) * kChannels); left > 0;) {
-        const int frames = std::min(left, kBufferFrames);
-        std::fill(s.mix, s.mix + frames * kChannels, 0);
-        renderSong(s, frames);
-        renderEffect(s, frames);
-        for (int i = 0; i < frames * kChannels; ++i) *out++ = int16_t(std::clamp(s.mix[i], -32768, 32767));
-        left -= frames;
-    }
-}
-
-// ---- The two threads of the media device -----------------------------------
-
-// A thread that runs jobs in the order they were posted.
-struct JobThread {
-    explicit JobThread(const char* n) : name(n) {}
-    const char* name;
-    std::mutex lock;  // guards the queue and the flags; never held while a job runs
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<std::function<void()>> jobs;
-    bool busy = false;
-    bool quit = false;
-    // An SDL thread: SDL frees what it keeps per thread (its error text)
-    // when such a thread ends, but never for others.
-    SDL_Thread* thread = nullptr;
-    // Run whenever the queue has been emptied; returns how long to wait
-    // before it is run again, zero for not until the next job.
-    std::chrono::milliseconds (*whileIdle)() = nullptr;
-};
-
-// Builds the synthesizer: tens of milliseconds, once.
-JobThread& builder() {
-    static auto* t = new JobThread("synth");
-    return *t;
-}
-
-// Opens, rests and closes the device and changes what it plays.
-JobThread& mixer() {
-    static auto* t = new JobThread("mixer");
-    return *t;
-}
-
-int runJobs(void* data) {
-    JobThread& t = *static_cast<JobThread*>(data);
-    std::unique_lock<std::mutex> held(t.lock);
-    while (!t.quit) {
-        if (t.jobs.empty()) {
-            t.idle.notify_all();
-            std::chrono::milliseconds again{0};
-            if (t.whileIdle) {
-                held.unlock();
-                again = t.whileIdle();
-                held.lock();
-                if (!t.jobs.empty() || t.quit) continue;
-            }
-            if (again.count() == 0) t.wake.wait(held);
-            else t.wake.wait_for(held, again);
-            continue;
-        }
-        std::function<void()> job = std::move(t.jobs.front());
-        t.jobs.pop_front();
-        t.busy = true;
-        held.unlock();
-        job();
-        held.lock();
-        t.busy = false;
-    }
-    t.idle.notify_all();
-    return 0;
-}
-
-bool start(JobThread& t) {
-    std::lock_guard<std::mutex> g(t.lock);
-    if (t.thread) return true;
-    t.quit = false;
-    t.thread = SDL_CreateThread(runJobs, t.name, &t);
-    return t.thread != nullptr;
-}
-
-// Queues the job; false, with nothing queued, when the thread cannot start:
-// a job kept for a later thread could outlive what it points to.
-bool post(JobThread& t, std::function<void()> job) {
-    if (!start(t)) return false;
-    {
-        std::lock_guard<std::mutex> g(t.lock);
-        t.jobs.push_back(std::move(job));
-    }
-    t.wake.notify_one();
-    return true;
-}
-
-// The mixer runs from the audio start to its shutdown.
-void onMixer(std::function<void()> job) { post(mixer(), std::move(job)); }
-
-// Waits until the thread has run everything posted to it.
-void drain(JobThread& t) {
-    std::unique_lock<std::mutex> held(t.lock);
-    if (!t.thread) return;
-    t.idle.wait(held, [&] { return t.jobs.empty() && !t.busy; });
-}
-
-bool drained(JobThread& t) {
-    std::lock_guard<std::mutex> g(t.lock);
-    return !t.thread || (t.jobs.empty() && !t.busy);
-}
-
-void stop(JobThread& t) {
-    std::unique_lock<std::mutex> held(t.lock);
-    if (!t.thread) return;
-    t.quit = true;
-    held.unlock();
-    t.wake.notify_all();
-    SDL_WaitThread(t.thread, nullptr);
-    held.lock();
-    t.thread = nullptr;
-    t.jobs.clear();
-}
-
-// Until both threads have run everything (each may post to the other).
-void drainBoth() {
-    do {
-        drain(mixer());
-        drain(builder());
-    } while (!drained(mixer()) || !drained(builder()));
-}
-
-// ---- The device, on the mixer thread ---------------------------------------
-
-struct Output {
-    SDL_AudioDeviceID device = 0;  // 0 while closed
-    bool paused = false;           // resting, open (see keepOpen)
-    // The disk driver starts a new file at every opening: it rests paused,
-    // so that a capture stays whole.
-    bool keepOpen = false;
-    std::chrono::steady_clock::time_point quietSince;
-    std::vector<fluid_player_t*> retired;  // freed once off the stage
-};
-
-Output& output() {
-    static auto* o = new Output;
-    return *o;
-}
-
-// Holds the callback off the stage while a change is made.
-class StageLock {
-public:
-    StageLock() : id_(output().device) {
-        if (id_) SDL_LockAudioDevice(id_);
-    }
-    ~StageLock() {
-        if (id_) SDL_UnlockAudioDevice(id_);
-    }
-    StageLock(const StageLock&) = delete;
-    StageLock& operator=(const StageLock&) = delete;
-
-private:
-    SDL_AudioDeviceID id_;
-};
-
-bool openDevice() {
-    Output& o = output();
-    if (o.device) {
-        if (o.paused) SDL_PauseAudioDevice(o.device, 0);
-        o.paused = false;
-        return true;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
-    want.samples = kBufferFrames;
-    want.callback = render;
-    want.userdata = &stage();
-    // No changes allowed: SDL converts to what the hardware takes.
-    o.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (!o.device) return false;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    o.keepOpen = driver && SDL_strcmp(driver, "disk") == 0;
-    o.paused = false;
-    SDL_PauseAudioDevice(o.device, 0);
-    return true;
-}
-
-void sweepPlayers();
-
-// Carries out a change the callback would make, while nothing is heard
-// and the callback does not run.
-void settleSilentStage() {
-    Stage& s = stage();
-    if ((s.player != s.wantPlayer || s.running != s.wantRunning) && !songAudible(s)) changeSong(s);
-}
-
-void closeDevice() {
-    Output& o = output();
-    if (o.device) SDL_CloseAudioDevice(o.device);  // waits for the callback to return
-    o.device = 0;
-    o.paused = false;
-    settleSilentStage();
-    sweepPlayers();
-}
-
-// Lets the callback play a song's fade-out to its end, so that closing the
-// device cuts nothing. Two buffers of silence follow it: a device may drop
-// what it was handed last when it is closed.
-void awaitSongFadeOut() {
-    const Output& o = output();
-    if (!o.device || o.paused) return;
-    const auto until = std::chrono::steady_clock::now() + kFadeOutAtEnd;
-    std::optional<uint64_t> silentFrom;
-    for (;;) {
-        {
-            StageLock g;
-            const Stage& s = stage();
-            if (songAudible(s)) silentFrom.reset();
-            else if (!silentFrom) silentFrom = s.buffers;
-            else if (s.buffers >= *silentFrom + 2) return;
-        }
-        if (std::chrono::steady_clock::now() >= until) return;
-        SDL_Delay(2);
-    }
-}
-
-// Something is to be heard: the device plays before the change is made.
-void wakeDevice() {
-    output().quietSince = std::chrono::steady_clock::now();
-    openDevice();
-}
-
-// Frees the players that are off the stage.
-void sweepPlayers() {
-    Output& o = output();
-    if (o.retired.empty()) return;
-    StageLock g;
-    const Stage& s = stage();
-    std::erase_if(o.retired, [&](fluid_player_t* p) {
-        if (p == s.player || p == s.wantPlayer) return false;
-        fluid().delete_fluid_player(p);
-        return true;
-    });
-}
-
-// Rests the device once nothing has sounded for a while; returns when to
-// look again.
-std::chrono::milliseconds restWhenQuiet() {
-    Output& o = output();
-    sweepPlayers();
-    if (!o.device || o.paused) return std::chrono::milliseconds(0);
-    bool sounds;
-    {
-        StageLock g;
-        sounds = stageSounds(stage());
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (sounds) o.quietSince = now;
-    if (now - o.quietSince < kIdleBeforeRest) return std::chrono::milliseconds(250);
-    if (o.keepOpen) {
-        SDL_PauseAudioDevice(o.device, 1);
-        o.paused = true;
-    } else {
-        closeDevice();
-    }
-    return std::chrono::milliseconds(0);
-}
-
-// ---- Audio start -----------------------------------------------------------
-
-enum class AudioState { Untried, Open, Failed };
-
-struct Audio {
-    AudioState state = AudioState::Untried;
-    // Loaded waves by file, freed only after the device is closed.
-    std::map<QString, std::unique_ptr<Wave>> waves;
-};
-
-Audio& audio() {
-    static Audio* a = new Audio;
-    return *a;
-}
-
-std::mutex& mediaLock() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-
-using Guard = std::lock_guard<std::mutex>;
+AudioEngine& engine() { return AudioEngine::instance(); }
 
 bool ensureAudio() {
-    Audio& a = audio();
-    if (a.state != AudioState::Untried) return a.state == AudioState::Open;
-    a.state = AudioState::Failed;
-
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const QByteArray app = QCoreApplication::applicationName().toUtf8();
-    if (!app.isEmpty()) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // Nobody pumps SDL's event queue; keep device notices out of it.
-    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-
-    mixer().whileIdle = restWhenQuiet;
-    bool opened = false;
-    const bool posted = post(mixer(), [&opened] {
-        opened = openDevice();
-        output().quietSince = std::chrono::steady_clock::now();
-    });
-    if (posted) drain(mixer());
-    if (!opened) {
-        stop(mixer());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    a.state = AudioState::Open;
+    if (!engine().start()) return false;
     // Stop the callback before the libraries it calls are torn down at exit,
     // should the program not shut audio down itself.
     static const bool atExit = std::atexit([] { shutdownAudio(); }) == 0;
     (void)atExit;
     return true;
-}
-
-// ---- The synthesizer -------------------------------------------------------
-
-// Failed: no synthesizer can be had until the next audio start; songs are
-// silence.
-enum class SynthState { None, Building, Built, Failed };
-std::atomic<SynthState> synthState{SynthState::None};  // set on the mixer thread
-
-struct Song;
-std::shared_ptr<Song>& waitingStart();  // the song to start once the synthesizer is built
-
-void startSong(const std::shared_ptr<Song>& song);
-
-// Loads the soundfonts, and the library's own default after them when none
-// of them loads; false, with the reason told, when none does.
-bool loadSoundFonts(const FluidLibrary& f, fluid_synth_t* synth) {
-    QStringList fonts = midiSoundFonts();
-    bool loaded = false;
-    for (const QString& font : fonts)
-        loaded = f.fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED || loaded;
-    if (loaded) return true;
-    char fallback[4096] = {};
-    if (f.fluid_settings_copystr(f.fluid_synth_get_settings(synth), "synth.default-soundfont", fallback,
-                                 sizeof fallback) == FLUID_OK &&
-        fallback[0] && !fonts.contains(QFile::decodeName(fallback))) {
-        if (f.fluid_synth_sfload(synth, fallback, 1) != FLUID_FAILED) return true;
-        fonts << QFile::decodeName(fallback);
-    }
-    reportSilentSongs(fonts.isEmpty() ? std::string("no General MIDI soundfont found")
-                                      : "no soundfont loads (" + fonts.join(", ").toStdString() + ")");
-    return false;
-}
-
-fluid_synth_t* buildSynth() {
-    const FluidLibrary* f = loadFluid();
-    if (!f) return nullptr;
-    // The library loads soundfonts with a team of threads, one a core, that
-    // stay idle for good afterwards: one thread does it. Told at every
-    // build: the building thread is a new one after an audio restart.
-    if (f->omp_set_num_threads) f->omp_set_num_threads(1);
-    fluid_settings_t* settings = f->new_fluid_settings();
-    fluid_synth_t* synth = nullptr;
-    if (settings) {
-        f->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-        f->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-        synth = f->new_fluid_synth(settings);
-    }
-    if (!synth) {
-        if (settings) f->delete_fluid_settings(settings);
-        reportSilentSongs("the synthesizer cannot be built");
-        return nullptr;
-    }
-    if (!loadSoundFonts(*f, synth)) {
-        f->delete_fluid_synth(synth);
-        f->delete_fluid_settings(settings);
-        return nullptr;
-    }
-    f->fluid_synth_set_gain(synth, kSongGain);
-    return synth;
-}
-
-void freeSynth(fluid_synth_t* synth) {
-    if (!synth) return;
-    fluid_settings_t* settings = fluid().fluid_synth_get_settings(synth);
-    fluid().delete_fluid_synth(synth);
-    fluid().delete_fluid_settings(settings);
-}
-
-// On the mixer thread: has the synthesizer built, once.
-void requestSynth() {
-    if (synthState != SynthState::None) return;
-    synthState = SynthState::Building;
-    const bool posted = post(builder(), [] {
-        fluid_synth_t* synth = buildSynth();
-        onMixer([synth] {
-            {
-                StageLock g;
-                stage().synth = synth;
-            }
-            synthState = synth ? SynthState::Built : SynthState::Failed;
-            std::shared_ptr<Song> song = std::move(waitingStart());
-            if (synth && song) startSong(song);
-        });
-    });
-    if (!posted) {
-        synthState = SynthState::Failed;
-        waitingStart().reset();
-        reportSilentSongs("no thread to build the synthesizer");
-    }
-}
-
-// ---- Songs, on the mixer thread --------------------------------------------
-
-// One open song. Only the mixer thread touches it after the open.
-struct Song {
-    QByteArray file;                  // read once at the open
-    fluid_player_t* player = nullptr; // its player on the stage, or none
-    bool paused = false;
-};
-
-std::shared_ptr<Song>& waitingStart() {
-    static auto* s = new std::shared_ptr<Song>;
-    return *s;
-}
-
-// The song that holds the stage (playing, paused, waiting for the
-// synthesizer, or played out), or none.
-std::shared_ptr<Song>& stageOwner() {
-    static auto* s = new std::shared_ptr<Song>;
-    return *s;
-}
-
-// Takes a song off the stage; its player fades out and is freed.
-void releaseStage(Song& song) {
-    if (stageOwner().get() == &song) {
-        StageLock g;
-        Stage& s = stage();
-        s.wantPlayer = nullptr;
-        s.wantRunning = false;
-        stageOwner().reset();
-    }
-    if (waitingStart().get() == &song) waitingStart().reset();
-    if (song.player) output().retired.push_back(song.player);
-    song.player = nullptr;
-    song.paused = false;
-    if (!output().device || output().paused) settleSilentStage();
-    sweepPlayers();
-}
-
-// Puts the song on the stage from its beginning, or has it start once the
-// synthesizer is there.
-void startSong(const std::shared_ptr<Song>& song) {
-    if (stageOwner() && stageOwner() != song) releaseStage(*stageOwner());
-    releaseStage(*song);
-    stageOwner() = song;
-    if (synthState == SynthState::Failed) return;  // silence
-    if (synthState != SynthState::Built) {
-        waitingStart() = song;
-        requestSynth();
-        return;
-    }
-    Stage& s = stage();
-    wakeDevice();
-    StageLock g;
-    song->player = fluid().new_fluid_player(s.synth);
-    if (!song->player) return;
-    fluid().fluid_player_add_mem(song->player, song->file.constData(), size_t(song->file.size()));
-    s.wantPlayer = song->player;
-    s.wantRunning = true;
-}
-
-void playSong(const std::shared_ptr<Song>& song) {
-    if (stageOwner() != song) {
-        startSong(song);  // never started, rewound, or the stage went to another song
-    } else if (song->paused) {
-        song->paused = false;
-        wakeDevice();
-        StageLock g;
-        stage().wantRunning = true;
-    }
-    // Otherwise it plays already, waits for the synthesizer, or has played
-    // to its end and stays there until a seek or a play from 0.
-}
-
-void stopSong(const std::shared_ptr<Song>& song) {
-    if (stageOwner() != song || song->paused) return;
-    if (waitingStart() == song) {
-        releaseStage(*song);  // not begun: the next play starts from the beginning anyway
-        return;
-    }
-    song->paused = true;
-    {
-        StageLock g;
-        stage().wantRunning = false;
-    }
-    if (!output().device || output().paused) settleSilentStage();
 }
 
 // One song under one alias. There is one stage, so a song only plays while
@@ -777,144 +38,38 @@ public:
         if (!ensureAudio()) return false;
         std::optional<FileHead> head = readHead(path, kSongReadLimit);
         if (!head || head->cut || head->bytes.isEmpty()) return false;
-        auto s = std::make_shared<Song>();
-        s->file = std::move(head->bytes);
-        song_ = std::move(s);
+        song_ = engine().newSong(std::move(head->bytes));
         return true;
     }
-    void play() override { on(playSong); }
-    void playFromStart() override { on(startSong); }
-    void seekToStart() override {
-        on([](const std::shared_ptr<Song>& s) { releaseStage(*s); });
-    }
-    void stop() override { on(stopSong); }
+    void play() override { on(&AudioEngine::play); }
+    void playFromStart() override { on(&AudioEngine::playFromStart); }
+    void seekToStart() override { on(&AudioEngine::release); }
+    void stop() override { on(&AudioEngine::stop); }
     void close() override {
         if (!song_) return;
-        on([](const std::shared_ptr<Song>& s) { releaseStage(*s); });
+        on(&AudioEngine::release);
         song_.reset();
     }
-    bool ready() const override { return song_ && synthState == SynthState::Built; }
+    bool ready() const override { return song_ && engine().synthBuilt(); }
 
 private:
-    void on(void (*job)(const std::shared_ptr<Song>&)) {
-        if (song_) onMixer([job, s = song_] { job(s); });
+    void on(void (AudioEngine::*command)(const std::shared_ptr<AudioEngine::Song>&)) {
+        if (song_) (engine().*command)(song_);
     }
-    std::shared_ptr<Song> song_;
+    std::shared_ptr<AudioEngine::Song> song_;
 };
 
-// ---- The command device ----------------------------------------------------
+std::unique_ptr<MediaBackend> newSynthSong() { return std::make_unique<SynthSong>(); }
 
-struct Device {
-    std::function<std::unique_ptr<MediaBackend>()> factory;
-    std::map<QString, std::unique_ptr<MediaBackend>> open;  // by lower-case alias
-    std::function<void(const QString&)> soundHook;
-};
-
-Device& device() {
-    static Device* d = new Device;  // never destroyed, as audio()
+MediaCommandDevice& commands() {
+    static auto* d = new MediaCommandDevice(newSynthSong);  // never destroyed, as the engine
     return *d;
 }
 
-std::unique_ptr<MediaBackend> makeBackend() {
-    Device& d = device();
-    if (d.factory) return d.factory();
-    return std::make_unique<SynthSong>();
+std::function<void(const QString&)>& soundHook() {
+    static auto* h = new std::function<void(const QString&)>;
+    return *h;
 }
-
-QString songPath(QString path) {
-    path = path.trimmed();
-    if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
-        path = path.mid(1, path.size() - 2);
-    return path;
-}
-
-int openCommand(const QString& path, const QString& alias) {
-    Device& d = device();
-    const QString key = alias.toLower();
-    if (d.open.count(key)) return MediaAliasInUse;
-    const QString file = songPath(path);
-    if (file.isEmpty()) return MediaUnknownCommand;
-    std::unique_ptr<MediaBackend> song = makeBackend();
-    if (!song || !song->open(file)) return MediaCannotLoad;
-    d.open.emplace(key, std::move(song));
-    return MediaOk;
-}
-
-// The commands on an open alias, by their words after the alias (a trailing
-// "notify" already taken off).
-struct AliasCommand {
-    const char* verb;
-    QStringList rest;
-    void (*run)(Device&, const QString& key);
-};
-
-const AliasCommand kAliasCommands[] = {
-    {"play", {}, [](Device& d, const QString& k) { d.open.at(k)->play(); }},
-    {"play", {"from", "0"}, [](Device& d, const QString& k) { d.open.at(k)->playFromStart(); }},
-    {"seek", {"to", "0"}, [](Device& d, const QString& k) { d.open.at(k)->seekToStart(); }},
-    {"stop", {}, [](Device& d, const QString& k) { d.open.at(k)->stop(); }},
-    {"close", {}, [](Device& d, const QString& k) {
-         auto it = d.open.find(k);
-         std::unique_ptr<MediaBackend> song = std::move(it->second);
-         d.open.erase(it);
-         song->close();
-     }},
-};
-
-}  // namespace
-
-int mciSendString(const QString& command) {
-    const QString text = command.trimmed();
-
-    static const QRegularExpression openForm(
-        QStringLiteral("^open\\s+(.+)\\s+type\\s+sequencer\\s+alias\\s+(\\S+)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = openForm.match(text);
-    if (m.hasMatch()) return openCommand(m.captured(1), m.captured(2));
-
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));  // compiled once, not per command
-    QStringList words = text.toLower().split(blanks, Qt::SkipEmptyParts);
-    if (words.size() > 2 && words.last() == QLatin1String("notify")) words.removeLast();
-    if (words.size() < 2) return MediaUnknownCommand;
-    const QString verb = words[0];
-    const QString key = words[1];
-    const QStringList rest = words.mid(2);
-    for (const AliasCommand& c : kAliasCommands) {
-        if (verb != QLatin1String(c.verb) || rest != c.rest) continue;
-        Device& d = device();
-        if (!d.open.count(key)) return MediaNotOpen;
-        c.run(d, key);
-        return MediaOk;
-    }
-    return MediaUnknownCommand;
-}
-
-void setMediaBackendFactory(std::function<std::unique_ptr<MediaBackend>()> factory) {
-    device().factory = std::move(factory);
-}
-
-void closeAllMedia() {
-    Device& d = device();
-    while (!d.open.empty()) {
-        auto it = d.open.begin();
-        std::unique_ptr<MediaBackend> song = std::move(it->second);
-        d.open.erase(it);
-        song->close();
-    }
-}
-
-bool mediaIsOpen(const QString& alias) { return device().open.count(alias.toLower()) > 0; }
-
-void settleMedia() { drainBoth(); }
-
-bool mediaIsReady(const QString& alias) {
-    const auto it = device().open.find(alias.toLower());
-    return it != device().open.end() && it->second->ready();
-}
-
-// ---- The wave player -------------------------------------------------------
-
-namespace {
 
 QString findWave(const QString& path) {
     if (path.isEmpty()) return {};
@@ -923,113 +78,38 @@ QString findWave(const QString& path) {
     return {};
 }
 
-// The wave converted to what the device plays; nullptr when unreadable.
-std::unique_ptr<Wave> readWave(const QString& file) {
-    SDL_AudioSpec layout{};
-    Uint8* bytes = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(QFile::encodeName(file).constData(), &layout, &bytes, &length)) return nullptr;
-    std::unique_ptr<Wave> wave;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, layout.format, layout.channels, layout.freq, AUDIO_S16SYS, kChannels, kRate) >= 0) {
-        std::vector<Uint8> buffer(size_t(length) * size_t(std::max(1, cvt.len_mult)));
-        std::copy(bytes, bytes + length, buffer.begin());
-        cvt.buf = buffer.data();
-        cvt.len = int(length);
-        if (SDL_ConvertAudio(&cvt) == 0 && cvt.len_cvt >= int(sizeof(int16_t) * kChannels)) {
-            wave = std::make_unique<Wave>();
-            const auto* samples = reinterpret_cast<const int16_t*>(buffer.data());
-            wave->samples.assign(samples, samples + cvt.len_cvt / int(sizeof(int16_t)) / kChannels * kChannels);
-        }
-    }
-    SDL_FreeWAV(bytes);
-    return wave;
-}
-
-// Cached for good: the callback may play it at any time.
-const Wave* loadedWave(const QString& file) {
-    Guard g(mediaLock());
-    auto& waves = audio().waves;
-    auto it = waves.find(file);
-    if (it != waves.end()) return it->second.get();
-    std::unique_ptr<Wave> wave = readWave(file);
-    if (!wave) return nullptr;  // a broken file is tried again next time
-    return waves.emplace(file, std::move(wave)).first->second.get();
-}
-
-// On the mixer thread: the wave replaces the effect that plays.
-void playEffect(const Wave* wave) {
-    wakeDevice();
-    StageLock g;
-    Stage& s = stage();
-    if (s.effect) {
-        s.nextEffect = wave;
-        if (s.effectFade == 0) s.effectFade = kEffectFadeFrames;
-    } else {
-        s.effect = wave;
-        s.effectAt = 0;
-    }
-}
-
 }  // namespace
+
+int mciSendString(const QString& command) { return commands().send(command); }
+
+void setMediaBackendFactory(std::function<std::unique_ptr<MediaBackend>()> factory) {
+    commands().setFactory(factory ? std::move(factory) : newSynthSong);
+}
+
+void closeAllMedia() { commands().closeAll(); }
+
+bool mediaIsOpen(const QString& alias) { return commands().isOpen(alias); }
+
+void settleMedia() { engine().settle(); }
+
+bool mediaIsReady(const QString& alias) { return commands().isReady(alias); }
 
 bool sndPlaySound(const QString& path, int /*flags: always asynchronous*/) {
     const QString file = findWave(path);
-    if (auto& hook = device().soundHook) hook(file.isEmpty() ? path : file);
+    if (auto& hook = soundHook()) hook(file.isEmpty() ? path : file);
     if (file.isEmpty() || !ensureAudio()) return false;
-    const Wave* wave = loadedWave(file);
-    if (!wave) return false;
-    onMixer([wave] { playEffect(wave); });
-    return true;
+    return engine().playEffect(file);
 }
 
 void setSoundHook(std::function<void(const QString&)> hook) {
-    device().soundHook = std::move(hook);
+    soundHook() = std::move(hook);
 }
 
 bool audioAvailable() { return ensureAudio(); }
 
-QStringList midiSoundFonts() {
-    QStringList fonts;
-    // A missing file would make the synthesizer refuse every song: keep the ones there.
-    const QString user = QString::fromLocal8Bit(qgetenv("SDL_SOUNDFONTS"));
-    for (const QString& f : user.split(';', Qt::SkipEmptyParts))
-        if (QFileInfo(f).isFile()) fonts << f;
-    if (!fonts.isEmpty()) return fonts;
-    for (const char* path : kSoundFonts)
-        if (QFileInfo(QString::fromUtf8(path)).isFile()) return {QString::fromUtf8(path)};
-    return {};
-}
-
 void shutdownAudio() {
     closeAllMedia();
-    Audio& a = audio();
-    if (a.state == AudioState::Open) {
-        // The device goes first, once the song has faded out as its close
-        // asks: a program that ends leaves it at once.
-        onMixer([] {
-            awaitSongFadeOut();
-            closeDevice();
-            sweepPlayers();
-        });
-        drainBoth();
-        stop(mixer());
-        stop(builder());
-        Stage& s = stage();
-        for (fluid_player_t* p : output().retired) fluid().delete_fluid_player(p);
-        output().retired.clear();
-        waitingStart().reset();
-        stageOwner().reset();
-        freeSynth(s.synth);
-        s = Stage{};
-        synthState = SynthState::None;
-        {
-            Guard g(mediaLock());
-            a.waves.clear();
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    a.state = AudioState::Untried;
+    engine().shutdown();
 }
 
 }  // namespace platform
