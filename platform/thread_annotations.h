@@ -55,11 +55,9 @@ private:
     Mutex& m_;
 };
 
-// What one thread alone touches is GUARDED_BY its role; code that runs on
-// that thread says so with assume(). Nothing is checked at run time.
-class CAPABILITY("role") ThreadRole {
-public:
-    void assume() const ASSERT_CAPABILITY(this) {}
-};
+// What one thread alone touches is GUARDED_BY its role; a function marked
+// ASSERT_CAPABILITY(role) says that the code calling it runs on that thread.
+// Nothing is checked at run time.
+class CAPABILITY("role") ThreadRole {};
 
 }  // namespace platform
