@@ -208,8 +208,7 @@ void AudioEngine::closeDevice() {
     if (device_) SDL_CloseAudioDevice(device_);  // waits for the callback to return
     device_ = 0;
     paused_ = false;
-    stage_.lock.noCallbackRuns();
-    settleSilentStage(stage_);
+    settleWhileNoCallbackRuns();
     sweepPlayers();
 }
 
@@ -230,6 +229,14 @@ void AudioEngine::awaitSongFadeOut() {
         if (std::chrono::steady_clock::now() >= until) return;
         SDL_Delay(2);
     }
+}
+
+// Without a running callback nobody else carries a change of song out: it is
+// made at once, as nothing is heard.
+void AudioEngine::settleWhileNoCallbackRuns() {
+    if (device_ && !paused_) return;
+    stage_.lock.noCallbackRuns();
+    settleSilentStage(stage_);
 }
 
 // Something is to be heard: the device plays before the change is made.
@@ -318,10 +325,7 @@ void AudioEngine::releaseStage(Song& song) {
     if (song.player) retired_.push_back(song.player);
     song.player = nullptr;
     song.paused = false;
-    if (!device_ || paused_) {
-        stage_.lock.noCallbackRuns();
-        settleSilentStage(stage_);
-    }
+    settleWhileNoCallbackRuns();
     sweepPlayers();
 }
 
@@ -370,10 +374,7 @@ void AudioEngine::stopSong(const std::shared_ptr<Song>& song) {
         StageLock g(stage_, device_);
         stage_.wantRunning = false;
     }
-    if (!device_ || paused_) {
-        stage_.lock.noCallbackRuns();
-        settleSilentStage(stage_);
-    }
+    settleWhileNoCallbackRuns();
 }
 
 }  // namespace platform

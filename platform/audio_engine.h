@@ -71,6 +71,7 @@ private:
     bool openDevice() REQUIRES(onMixer_);
     void closeDevice() REQUIRES(onMixer_);
     void wakeDevice() REQUIRES(onMixer_);
+    void settleWhileNoCallbackRuns() REQUIRES(onMixer_);
     void awaitSongFadeOut() REQUIRES(onMixer_);
     void sweepPlayers() REQUIRES(onMixer_);
     std::chrono::milliseconds restWhenQuiet() REQUIRES(onMixer_);

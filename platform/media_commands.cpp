@@ -63,12 +63,7 @@ int MediaCommandDevice::send(const QString& command) {
     case Verb::PlayFromStart: it->second->playFromStart(); break;
     case Verb::SeekToStart: it->second->seekToStart(); break;
     case Verb::Stop: it->second->stop(); break;
-    case Verb::Close: {
-        std::unique_ptr<MediaBackend> song = std::move(it->second);
-        open_.erase(it);
-        song->close();
-        break;
-    }
+    case Verb::Close: close(it); break;
     case Verb::Open: break;
     }
     return MediaOk;
@@ -83,13 +78,15 @@ int MediaCommandDevice::open(const QString& path, const QString& key) {
     return MediaOk;
 }
 
+// The alias is gone before its song closes.
+void MediaCommandDevice::close(Aliases::iterator it) {
+    std::unique_ptr<MediaBackend> song = std::move(it->second);
+    open_.erase(it);
+    song->close();
+}
+
 void MediaCommandDevice::closeAll() {
-    while (!open_.empty()) {
-        auto it = open_.begin();
-        std::unique_ptr<MediaBackend> song = std::move(it->second);
-        open_.erase(it);
-        song->close();
-    }
+    while (!open_.empty()) close(open_.begin());
 }
 
 bool MediaCommandDevice::isOpen(const QString& alias) const { return open_.count(alias.toLower()) > 0; }

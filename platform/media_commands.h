@@ -35,10 +35,12 @@ public:
     bool isReady(const QString& alias) const;
 
 private:
+    using Aliases = std::map<QString, std::unique_ptr<MediaBackend>>;  // by lower-case alias
     int open(const QString& path, const QString& key);
+    void close(Aliases::iterator it);
 
     Factory songs_;
-    std::map<QString, std::unique_ptr<MediaBackend>> open_;  // by lower-case alias
+    Aliases open_;
 };
 
 }  // namespace platform
